@@ -1,0 +1,80 @@
+// The records of one table's definitions: field records, index records and
+// the field-type enumeration the generator reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// Ordinals are fixed: the type-text table is indexed by them.
+enum class TFieldType : std::uint8_t {
+  ftUnknown = 0,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  // Types of newer servers that none of the above renders without loss.
+  ftWideString,
+  ftLargeint,
+  ftGuid,
+  ftWideMemo,
+};
+inline constexpr int kFieldTypeCount = 27;
+
+struct TFieldDef {
+  std::string Name;
+  TFieldType DataType = TFieldType::ftUnknown;
+  std::uint16_t Size = 0;
+  std::int32_t Precision = 0;
+  int FieldNo = 0;        // 1-based position among the server's columns
+  bool Required = false;
+};
+
+enum TIndexOption : std::uint8_t {
+  ixPrimary = 1u << 0,
+  ixUnique = 1u << 1,
+  ixDescending = 1u << 2,
+  ixCaseInsensitive = 1u << 3,
+  ixExpression = 1u << 4,
+};
+using TIndexOptions = std::uint8_t;
+
+struct TIndexDef {
+  std::string Name;
+  std::string Fields;      // key field names joined by ";"; empty for an expression index
+  std::string Expression;  // the key expression of an expression index
+  TIndexOptions Options = 0;
+
+  bool Has(TIndexOption option) const { return (Options & option) != 0; }
+};
+
+using TFieldDefs = std::vector<TFieldDef>;
+using TIndexDefs = std::vector<TIndexDef>;
+
+// One table's loaded definitions, fields first, in the server's order.
+struct TableDefinitions {
+  TFieldDefs FieldDefs;
+  TIndexDefs IndexDefs;
+};
+
+}  // namespace quillet

@@ -1,0 +1,13 @@
+// The four generation options, passed explicitly to every builder.
+#pragma once
+
+namespace quillet {
+
+struct ProcedureOptions {
+  bool IncludeIdentity = true;   // "return @@identity" after the insert
+  bool KeyInParams = false;      // the insert declares the key fields too
+  bool KeyAsOutput = false;      // ... each marked OUTPUT
+  bool DeleteByKeyOnly = true;   // the delete declares only the key fields
+};
+
+}  // namespace quillet

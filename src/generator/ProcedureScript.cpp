@@ -1,0 +1,89 @@
+#include "generator/ProcedureScript.h"
+
+#include "generator/Lists.h"
+#include "generator/Names.h"
+
+namespace quillet {
+
+void ScriptWriter::AddFormattedLine(std::string_view format, std::initializer_list<std::string_view> arguments) {
+  std::string line;
+  const std::string_view* next = arguments.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next != arguments.end()) {
+      line += *next++;
+      ++i;
+    } else {
+      line += format[i];
+    }
+  }
+  AddLine(line);
+}
+
+void TextScript::AddLine(std::string_view text) {
+  text_ += text;
+  text_ += "\r\n";
+}
+
+std::string ShortTableName(std::string_view tableName) {
+  const std::size_t dot = tableName.find('.');
+  return std::string(dot == std::string_view::npos ? tableName : tableName.substr(dot + 1));
+}
+
+namespace {
+
+// The drop, create and parameter lines that open each of the three procedures.
+void WriteProcedureHead(ScriptWriter& w, std::string_view prefix, std::string_view shortName,
+                        const std::string& params) {
+  const std::string procedure = ProcedureIdentifier(prefix, shortName);
+  w.AddFormattedLine("if object_id('dbo.%s') <> NULL", {ProcedureNameLiteral(procedure)});
+  w.AddFormattedLine("  drop procedure dbo.%s", {procedure});
+  w.AddLine("go");
+  w.AddBlankLine();
+  w.AddFormattedLine("create procedure %s", {procedure});
+  w.AddFormattedLine("%s", {params});
+  w.AddLine("as");
+}
+
+void WriteGrant(ScriptWriter& w, std::string_view prefix, std::string_view shortName, std::string_view group) {
+  w.AddLine("go");
+  w.AddBlankLine();
+  w.AddFormattedLine("grant execute on %s to %s", {ProcedureIdentifier(prefix, shortName), group});
+  w.AddLine("go");
+}
+
+}  // namespace
+
+void WriteProcedureBlock(ScriptWriter& w, std::string_view tableName, const TableDefinitions& table,
+                         const ProcedureOptions& options, std::string_view groupName) {
+  const std::string shortName = ShortTableName(tableName);
+  const std::string target = SqlIdentifier(shortName);
+  const std::string where = WhereCondition(table);
+
+  w.AddBlankLine();
+  w.AddFormattedLine("/* %s procedures */", {CommentText(shortName)});
+  w.AddBlankLine();
+
+  WriteProcedureHead(w, "Ins", shortName, ParamList(table, ProcedureKind::pkInsert, options));
+  w.AddFormattedLine("  insert into %s (%s)", {target, ColumnList(table)});
+  w.AddFormattedLine("  values (%s)", {ValueList(table)});
+  if (options.IncludeIdentity) {
+    w.AddBlankLine();
+    w.AddLine("  return @@identity");
+  }
+  WriteGrant(w, "Ins", shortName, groupName);
+  w.AddBlankLine();
+
+  WriteProcedureHead(w, "Upd", shortName, ParamList(table, ProcedureKind::pkUpdate, options));
+  w.AddFormattedLine("  update %s", {target});
+  w.AddFormattedLine("     set %s", {SetList(table)});
+  w.AddFormattedLine("   where %s", {where});
+  WriteGrant(w, "Upd", shortName, groupName);
+  w.AddBlankLine();
+
+  WriteProcedureHead(w, "Del", shortName, ParamList(table, ProcedureKind::pkDelete, options));
+  w.AddFormattedLine("  delete %s", {target});
+  w.AddFormattedLine("   where %s", {where});
+  WriteGrant(w, "Del", shortName, groupName);
+}
+
+}  // namespace quillet

@@ -1,0 +1,44 @@
+// The script block of one table: drop, create and grant for its insert,
+// update and delete procedures.
+#pragma once
+
+#include "catalog/Definitions.h"
+#include "generator/ProcedureOptions.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// Where the block's lines go. Every appended text is followed by CR LF; a
+// text holding CR LF pairs itself becomes several lines.
+class ScriptWriter {
+ public:
+  virtual ~ScriptWriter() = default;
+  virtual void AddLine(std::string_view text) = 0;
+  void AddBlankLine() { AddLine({}); }
+  // Replaces each "%s" of format, in order, by the next argument, copied
+  // unchanged (an argument's own "%" stays as it is).
+  void AddFormattedLine(std::string_view format, std::initializer_list<std::string_view> arguments);
+};
+
+// A writer that collects the lines into one text.
+class TextScript final : public ScriptWriter {
+ public:
+  void AddLine(std::string_view text) override;
+  std::string& Text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Everything after the first "." of a table list entry, or the whole entry.
+std::string ShortTableName(std::string_view tableName);
+
+// Appends the block of the table named tableName, built from its loaded
+// definitions, to writer. Cannot fail: every definition set has a block.
+void WriteProcedureBlock(ScriptWriter& writer, std::string_view tableName, const TableDefinitions& table,
+                         const ProcedureOptions& options, std::string_view groupName);
+
+}  // namespace quillet

@@ -1,0 +1,31 @@
+#include "generator/TypeText.h"
+
+namespace quillet {
+
+const std::array<std::string_view, kFieldTypeCount> SqlTypeNames = {
+    "Unknown",   "varchar", "smallint", "int",     "smallint", "smallint",  "numeric",
+    "money",     "BCD",     "date",     "time",    "datetime", "binary",    "varbinary",
+    "AutoInc",   "image",   "text",     "image",   "image",    "image",     "image",
+    "varbinary", "Cursor",  "nvarchar", "bigint",  "uniqueidentifier", "ntext",
+};
+
+std::string FieldTypeText(const TFieldDef& field) {
+  const std::string_view name = SqlTypeNames[static_cast<std::size_t>(field.DataType)];
+  std::string text(name);
+  if (name == "numeric") return text + "(28,4)";
+  // A zero Size with a positive Precision (a BCD field without decimal
+  // places) keeps both numbers in parentheses, "BCD(0,10)", so that the
+  // text never loses the precision and stays one token.
+  if (field.Size > 0 || field.Precision > 0) {
+    text += '(';
+    text += std::to_string(field.Size);
+    if (field.Precision > 0) {
+      text += ',';
+      text += std::to_string(field.Precision);
+    }
+    text += ')';
+  }
+  return text;
+}
+
+}  // namespace quillet

@@ -1,0 +1,242 @@
+#include "settings/IniFile.h"
+
+#include "common/Error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+// One line of the file, without its line end.
+struct Line {
+  std::string_view text;
+  std::size_t begin;  // offset of the line in the file
+  std::size_t end;    // offset just past its line end
+};
+
+std::vector<Line> SplitLines(std::string_view content) {
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    std::size_t newline = content.find('\n', pos);
+    std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
+    std::string_view text = content.substr(pos, (newline == std::string_view::npos ? content.size() : newline) - pos);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back({text, pos, next});
+    pos = next;
+  }
+  return lines;
+}
+
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const std::size_t close = line.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(line.substr(1, close - 1));
+}
+
+bool IsComment(std::string_view line) {
+  line = Trim(line);
+  return !line.empty() && (line.front() == ';' || line.front() == '#');
+}
+
+// Where an entry stands in the file, or where its section ends.
+struct Location {
+  bool sectionFound = false;
+  std::optional<std::size_t> entryLine;  // index of the key's line
+  std::optional<std::string_view> value;
+  std::size_t sectionLastLine = 0;       // last non-blank line of the section
+};
+
+Location Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+  Location found;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view text = lines[i].text;
+    if (std::optional<std::string_view> name = SectionName(text)) {
+      if (found.sectionFound && inSection) return found;  // the first section of the name serves
+      inSection = SameIgnoringCase(*name, Trim(section));
+      if (inSection) {
+        found.sectionFound = true;
+        found.sectionLastLine = i;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (!Trim(text).empty()) found.sectionLastLine = i;
+    if (IsComment(text)) continue;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (!SameIgnoringCase(Trim(text.substr(0, equals)), Trim(key))) continue;
+    found.entryLine = i;
+    found.value = Trim(text.substr(equals + 1));
+    return found;
+  }
+  return found;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return std::move(content).str();
+}
+
+// A value is one line: a line break inside it would start a new entry.
+std::string OneLine(std::string_view value) {
+  std::string text(value);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+// Writes content to path through a temporary file renamed over it.
+void ReplaceFile(const std::string& path, const std::string& content) {
+  const auto fail = [&path] { return Error("Unable to write to " + path); };
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  // A file without any write bit is read-only, also to a privileged user.
+  if (exists && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
+    throw fail();
+  std::string temp = path + ".XXXXXX";  // same directory, so rename is atomic
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw fail();
+  bool ok = true;
+  const mode_t mode = exists ? (existing.st_mode & 07777) : static_cast<mode_t>(0644);
+  ok = ::fchmod(fd, mode) == 0;
+  for (std::size_t done = 0; ok && done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    throw fail();
+  }
+}
+
+}  // namespace
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  const std::optional<std::string> content = ReadWholeFile(path_);
+  if (!content) return std::string(defaultValue);
+  const Location at = Find(SplitLines(*content), section, key);
+  if (!at.value) return std::string(defaultValue);
+  return std::string(at.value->substr(0, kIniValueLimit));
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
+  const std::string content = ReadWholeFile(path_).value_or(std::string());
+  const std::vector<Line> lines = SplitLines(content);
+  const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  const std::string entry = std::string(Trim(key)) + "=" + OneLine(value);
+  const Location at = Find(lines, section, key);
+
+  std::string updated;
+  updated.reserve(content.size() + entry.size() + section.size() + 8);
+  if (at.entryLine) {
+    const Line& line = lines[*at.entryLine];
+    const std::string_view lineEnd = std::string_view(content).substr(line.begin + line.text.size(), line.end - line.begin - line.text.size());
+    updated.append(content, 0, line.begin);
+    updated += entry;
+    updated += lineEnd.empty() ? std::string_view() : lineEnd;
+    updated.append(content, line.end);
+  } else if (at.sectionFound) {
+    const Line& last = lines[at.sectionLastLine];
+    updated.append(content, 0, last.end);
+    if (last.end == last.begin + last.text.size()) updated += eol;  // the last line had no line end
+    updated += entry + eol;
+    updated.append(content, last.end);
+  } else {
+    updated = content;
+    if (!updated.empty() && updated.back() != '\n') updated += eol;
+    if (!updated.empty()) updated += eol;
+    updated += "[" + std::string(Trim(section)) + "]" + eol + entry + eol;
+  }
+  ReplaceFile(path_, updated);
+}
+
+std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue) {
+  std::string value(text);
+  if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) value.replace(0, 2, "$");
+  std::string_view rest(value);
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  if (rest.empty()) return defaultValue;
+  if (rest.front() == '$') {
+    rest.remove_prefix(1);
+    if (rest.empty()) return defaultValue;
+    std::uint64_t number = 0;
+    for (char c : rest) {
+      int digit;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      else return defaultValue;
+      number = number * 16 + static_cast<std::uint64_t>(digit);
+      if (number > 0xFFFFFFFFull) return defaultValue;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
+  }
+  bool negative = false;
+  if (rest.front() == '+' || rest.front() == '-') {
+    negative = rest.front() == '-';
+    rest.remove_prefix(1);
+  }
+  if (rest.empty()) return defaultValue;
+  std::int64_t magnitude = 0;
+  for (char c : rest) {
+    if (c < '0' || c > '9') return defaultValue;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 2147483647) return defaultValue;
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const {
+  return ParseIniInteger(ReadString(section, key, ""), defaultValue);
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) const {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+}  // namespace quillet

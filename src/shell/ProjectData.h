@@ -1,0 +1,57 @@
+// The one database connection of the process, found by its database name.
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+class TProjectData {
+ public:
+  explicit TProjectData(const Engine& engine) : engine_(engine) {}
+
+  const std::string DatabaseName = "ProjectDB";
+  const std::string SessionName = "Default";
+  bool LoginPrompt = false;
+  std::string AliasName;
+
+  // Sets the parameter line "name=value" (names compared without case); an
+  // empty value removes the line instead.
+  void SetParam(const std::string& name, const std::string& value);
+  // The value of a parameter, empty when absent.
+  std::string Param(const std::string& name) const;
+  const std::vector<std::pair<std::string, std::string>>& Params() const { return params_; }
+
+  // Opens the database of AliasName with "USER NAME" and "PASSWORD". Throws
+  // the engine's error; stays closed then.
+  void Open();
+  bool Connected() const { return connection_ != nullptr; }
+  // The open connection; only valid while Connected().
+  Connection& Database() { return *connection_; }
+  const Engine& DatabaseEngine() const { return engine_; }
+
+ private:
+  const Engine& engine_;
+  std::vector<std::pair<std::string, std::string>> params_;
+  std::unique_ptr<Connection> connection_;
+};
+
+// Shows a new application title.
+using TitleSetter = std::function<void(const std::string& title)>;
+
+// Switches the login prompt off, sets the alias and both parameters, opens the
+// connection and then retitles the application "<user> - Quillet". A failed
+// open throws the engine's error and changes nothing else.
+void ConnectDatabase(TProjectData& database, const std::string& alias, const std::string& user,
+                     const std::string& password, const TitleSetter& setTitle);
+
+// The title before logon: the executable's file name up to its first ".",
+// every character after the first in lower case.
+std::string DefaultApplicationTitle(const std::string& executablePath);
+
+}  // namespace quillet

@@ -1,0 +1,153 @@
+#include "settings/Configuration.h"
+#include "common/ExecutablePath.h"
+#include "common/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("quillet-ini-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "Config.ini").string();
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  void Store(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
+  std::string Content() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(IniFileTest, MissingFileReadsDefaultsAndTheFirstWriteCreatesIt) {
+  IniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("Settings", "GroupName", "UserGroup"), "UserGroup");
+  EXPECT_EQ(ini.ReadInteger("MainForm", "Left", 122), 122);
+  EXPECT_TRUE(ini.ReadBool("Options", "P1", true));
+  EXPECT_FALSE(fs::exists(path_));
+  ini.WriteString("Settings", "GroupName", "Sales");
+  EXPECT_EQ(Content(), "[Settings]\nGroupName=Sales\n");
+  EXPECT_EQ(ini.ReadString("settings", "GROUPNAME", "x"), "Sales");
+}
+
+TEST_F(IniFileTest, ReadsMatchNamesWithoutCaseAndDropBlanks) {
+  Store("; comment\r\n[settings]\r\n  GroupName =  Sales Team  \r\nEmpty=\r\n[ Other ]\r\nkey=v\r\n");
+  IniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("Settings", "groupname", ""), "Sales Team");
+  EXPECT_EQ(ini.ReadString("Settings", "Empty", "UserGroup"), "");
+  EXPECT_EQ(ini.ReadString("Settings", "Missing", "d"), "d");
+  EXPECT_EQ(ini.ReadString("other", "KEY", ""), "v");
+  EXPECT_EQ(ini.ReadString("Nowhere", "key", "d"), "d");
+}
+
+TEST_F(IniFileTest, LongValuesReadBackAsTheirFirst1023Characters) {
+  const std::string value(1500, 'x');
+  IniFile ini(path_);
+  ini.WriteString("S", "K", value);
+  EXPECT_EQ(ini.ReadString("S", "K", ""), value.substr(0, 1023));
+}
+
+TEST(IniInteger, FormsAndTheirValues) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"42", 42},          {"+42", 42},         {"-2147483647", -2147483647}, {"2147483647", 2147483647},
+      {"0x1A", 26},        {"0X1a", 26},        {"$1A", 26},                  {"$FFFFFFFF", -1},
+      {"0xffffffff", -1},  {"$000000001", 1},   {"  42", 42},                 {"0x0", 0},
+      {"0x", 7},           {"$", 7},            {"12px", 7},                  {"-$1A", 7},
+      {"2147483648", 7},   {"-2147483648", 7},  {"", 7},                      {"+", 7},
+      {"$100000000", 7},   {"yes", 7},          {"4 2", 7},                   {"0x-1", 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseIniInteger(c.text, 7), c.value) << '"' << c.text << '"';
+}
+
+TEST_F(IniFileTest, BooleansReadThroughIntegers) {
+  Store("[Options]\nP1=true\nP2=yes\nP3=-1\nP4=0x0\nP5=2\n");
+  IniFile ini(path_);
+  EXPECT_TRUE(ini.ReadBool("Options", "P1", true));
+  EXPECT_FALSE(ini.ReadBool("Options", "P2", false));
+  EXPECT_TRUE(ini.ReadBool("Options", "P3", false));
+  EXPECT_FALSE(ini.ReadBool("Options", "P4", true));
+  EXPECT_TRUE(ini.ReadBool("Options", "P5", false));
+  ini.WriteBool("Options", "P2", true);
+  ini.WriteInteger("Options", "N", -5);
+  EXPECT_EQ(ini.ReadString("Options", "P2", ""), "1");
+  EXPECT_EQ(ini.ReadString("Options", "N", ""), "-5");
+}
+
+TEST_F(IniFileTest, WritesTouchOnlyTheirEntry) {
+  Store("# mine\r\n[Settings]\r\nUserName=sa\r\nExtra = keep me \r\n\r\n[Unknown]\r\na=1\r\n");
+  IniFile ini(path_);
+  ini.WriteString("SETTINGS", "username", "bob");
+  ini.WriteString("Settings", "GroupName", "G");
+  ini.WriteString("Splitter", "Width", "297");
+  ini.WriteString("Unknown", "b", "2 ");
+  EXPECT_EQ(Content(),
+            "# mine\r\n[Settings]\r\nusername=bob\r\nExtra = keep me \r\nGroupName=G\r\n\r\n"
+            "[Unknown]\r\na=1\r\nb=2 \r\n\r\n[Splitter]\r\nWidth=297\r\n");
+}
+
+TEST_F(IniFileTest, LineBreaksInAValueCannotAddEntries) {
+  IniFile ini(path_);
+  ini.WriteString("Settings", "GroupName", "G\r\n[Options]\r\nP1=0");
+  EXPECT_TRUE(ini.ReadBool("Options", "P1", true));
+  EXPECT_EQ(ini.ReadString("Settings", "GroupName", ""), "G  [Options]  P1=0");
+}
+
+TEST_F(IniFileTest, RefusedWritesRaiseTheFullPathAndKeepTheOldFile) {
+  Store("[Settings]\nGroupName=Old\n");
+  IniFile ini(path_);
+  fs::permissions(path_, fs::perms::owner_read);
+  try {
+    ini.WriteString("Settings", "GroupName", "New");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path_);
+  }
+  EXPECT_EQ(Content(), "[Settings]\nGroupName=Old\n");
+
+  IniFile elsewhere((dir_ / "missing-dir" / "Config.ini").string());
+  EXPECT_THROW(elsewhere.WriteString("S", "K", "V"), Error);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
+}
+
+TEST(Configuration, LivesBesideTheExecutable) {
+  const std::string exe = ExecutablePath();
+  ASSERT_FALSE(exe.empty());
+  EXPECT_EQ(TConfiguration().FileName(), DirectoryOf(exe) + "Config.ini");
+  EXPECT_EQ(DirectoryOf("/a/b/c"), "/a/b/");
+}
+
+TEST_F(IniFileTest, ProcedureOptionsRoundTripWithTheirDefaults) {
+  TConfiguration config(path_);
+  ProcedureOptions read = ReadProcedureOptions(config);
+  EXPECT_TRUE(read.IncludeIdentity && !read.KeyInParams && !read.KeyAsOutput && read.DeleteByKeyOnly);
+  WriteProcedureOptions(config, {false, true, true, false});
+  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\n");
+  read = ReadProcedureOptions(config);
+  EXPECT_TRUE(!read.IncludeIdentity && read.KeyInParams && read.KeyAsOutput && !read.DeleteByKeyOnly);
+}
+
+}  // namespace
+}  // namespace quillet
