@@ -1,17 +1,72 @@
 #include "generator/Names.h"
 
+#include "generator/ReservedWords.h"
+
 namespace quillet {
+namespace {
 
-std::string SqlIdentifier(std::string_view name) { return std::string(name); }
+// Longest name an identifier or parameter may have without brackets.
+constexpr std::size_t kMaxPlainLength = 128;
 
-std::string ParameterName(std::string_view column) { return "@" + std::string(column); }
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The characters that may follow the first one of a plain name; they are also
+// the ones a parameter name keeps.
+bool IsNameCharacter(char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '#' || c == '$';
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxPlainLength) return false;
+  if (!IsAsciiLetter(name[0]) && name[0] != '_') return false;
+  for (char c : name)
+    if (!IsNameCharacter(c)) return false;
+  return !IsReservedWord(name);
+}
+
+std::string SqlIdentifier(std::string_view name) {
+  if (name.empty() || IsPlainName(name)) return std::string(name);
+  std::string text = "[";
+  for (char c : name) {
+    text += c;
+    if (c == ']') text += ']';
+  }
+  text += ']';
+  return text;
+}
+
+std::string ParameterName(std::string_view column) {
+  std::string text = "@";
+  for (char c : column) {
+    // A byte with the high bit set belongs to a non-ASCII character and stays.
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    text += (ascii && !IsNameCharacter(c)) ? '_' : c;
+  }
+  return text;
+}
 
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName) {
   return SqlIdentifier(std::string(prefix) + std::string(shortTableName));
 }
 
-std::string ProcedureNameLiteral(std::string_view procedureIdentifier) { return std::string(procedureIdentifier); }
+std::string ProcedureNameLiteral(std::string_view procedureIdentifier) {
+  std::string text;
+  for (char c : procedureIdentifier) {
+    text += c;
+    if (c == '\'') text += '\'';
+  }
+  return text;
+}
 
-std::string CommentText(std::string_view shortTableName) { return std::string(shortTableName); }
+std::string CommentText(std::string_view shortTableName) {
+  std::string text;
+  for (std::size_t i = 0; i < shortTableName.size(); ++i) {
+    text += shortTableName[i];
+    if (shortTableName[i] == '*' && i + 1 < shortTableName.size() && shortTableName[i + 1] == '/') text += ' ';
+  }
+  return text;
+}
 
 }  // namespace quillet

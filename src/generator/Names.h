@@ -1,4 +1,7 @@
-// How catalog names are written into the script.
+// How catalog names are written into the script. A catalog may hold names
+// that Transact-SQL only accepts in square brackets (blanks, reserved words,
+// non-ASCII letters); these functions make every name the script writes
+// either plain or properly delimited.
 #pragma once
 
 #include <string>
@@ -6,20 +9,32 @@
 
 namespace quillet {
 
-// A name as it stands in an identifier position of a statement.
+// Whether name may stand in a statement without brackets: an ASCII letter or
+// "_" first, then only ASCII letters, digits, "_", "@", "#" and "$", at most
+// 128 bytes, and not a reserved keyword in any letter case. The empty name is
+// not plain.
+bool IsPlainName(std::string_view name);
+
+// A name as it stands in an identifier position of a statement: unchanged
+// when plain or empty, otherwise in square brackets with each "]" doubled.
 std::string SqlIdentifier(std::string_view name);
 
-// The parameter that carries a column's value: "@" and the column's name.
+// The parameter that carries a column's value: "@" and the column's name with
+// every ASCII character other than a letter, a digit, "_", "@", "#" and "$"
+// replaced by "_". Bytes outside ASCII are kept.
 std::string ParameterName(std::string_view column);
 
 // A procedure's name ("Ins", "Upd" or "Del" and the short table name) as it
-// stands in the drop, create and grant lines.
+// stands in the drop, create and grant lines: the whole name as one
+// identifier.
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName);
 
-// A procedure identifier as it stands inside the object_id('dbo.%s') literal.
+// A procedure identifier as it stands inside the object_id('dbo.%s') string
+// literal: each "'" doubled.
 std::string ProcedureNameLiteral(std::string_view procedureIdentifier);
 
-// A short table name as it stands inside the "/* %s procedures */" comment.
+// A short table name as it stands inside the "/* %s procedures */" comment:
+// each "*/" written "* /" so that the name cannot end the comment.
 std::string CommentText(std::string_view shortTableName);
 
 }  // namespace quillet

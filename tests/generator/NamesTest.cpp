@@ -1,0 +1,192 @@
+#include "generator/Names.h"
+
+#include "generator/Lists.h"
+#include "generator/ProcedureScript.h"
+#include "generator/ReservedWords.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+using fixtures::Field;
+using fixtures::Index;
+
+const std::string k128(128, 'a');
+const std::string k129(129, 'a');
+
+// One catalog name and how each writing of it comes out.
+struct NameCase {
+  std::string name;
+  bool plain;
+  std::string identifier;  // in an identifier position
+  std::string parameter;   // the column's parameter
+  std::string comment;     // inside the table's comment line
+};
+
+const NameCase kNames[] = {
+    {"CustID", true, "CustID", "@CustID", "CustID"},
+    {"_x", true, "_x", "@_x", "_x"},
+    {"a@b#c$d9", true, "a@b#c$d9", "@a@b#c$d9", "a@b#c$d9"},
+    {"LINENO", false, "[LINENO]", "@LINENO", "LINENO"},
+    {"LineNo", false, "[LineNo]", "@LineNo", "LineNo"},
+    {"select", false, "[select]", "@select", "select"},
+    {"Order", false, "[Order]", "@Order", "Order"},
+    {"identity_insert", false, "[identity_insert]", "@identity_insert", "identity_insert"},
+    {"SELECTED", true, "SELECTED", "@SELECTED", "SELECTED"},
+    {"Order Details", false, "[Order Details]", "@Order_Details", "Order Details"},
+    {"Bob's Bargains", false, "[Bob's Bargains]", "@Bob_s_Bargains", "Bob's Bargains"},
+    {"a]b", false, "[a]]b]", "@a_b", "a]b"},
+    {"]", false, "[]]]", "@_", "]"},
+    {"[x]", false, "[[x]]]", "@_x_", "[x]"},
+    {"Deal%", false, "[Deal%]", "@Deal_", "Deal%"},
+    {"Unit.Price", false, "[Unit.Price]", "@Unit_Price", "Unit.Price"},
+    {"a*/b", false, "[a*/b]", "@a__b", "a* /b"},
+    {"**/*/", false, "[**/*/]", "@_____", "** /* /"},
+    {"Stra\xc3\x9f" "e", false, "[Stra\xc3\x9f" "e]", "@Stra\xc3\x9f" "e", "Stra\xc3\x9f" "e"},
+    {"caf\xe9", false, "[caf\xe9]", "@caf\xe9", "caf\xe9"},
+    {"", false, "", "@", ""},
+    {k128, true, k128, "@" + k128, k128},
+    {k129, false, "[" + k129 + "]", "@" + k129, k129},
+    {"1st", false, "[1st]", "@1st", "1st"},
+    {"@x", false, "[@x]", "@@x", "@x"},
+    {"#tmp", false, "[#tmp]", "@#tmp", "#tmp"},
+    {"$x", false, "[$x]", "@$x", "$x"},
+    {"a\tb\"c-d", false, "[a\tb\"c-d]", "@a_b_c_d", "a\tb\"c-d"},
+};
+
+TEST(Names, EachNameInEachPosition) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE("name \"" + c.name + "\"");
+    EXPECT_EQ(IsPlainName(c.name), c.plain);
+    EXPECT_EQ(SqlIdentifier(c.name), c.identifier);
+    EXPECT_EQ(ParameterName(c.name), c.parameter);
+    EXPECT_EQ(CommentText(c.name), c.comment);
+  }
+}
+
+TEST(Names, ReservedWordsMatchWholeWordsInAnyCase) {
+  struct Case {
+    const char* word;
+    bool reserved;
+  } cases[] = {
+      {"ADD", true},         {"add", true},           {"WriteText", true},   {"SEMANTICSIMILARITYDETAILSTABLE", true},
+      {"IDENTITYCOL", true}, {"IDENTITY_INSERT", true}, {"TRY_CONVERT", true}, {"AD", false},
+      {"ADDS", false},       {"WRITETEXTS", false},   {"", false},           {"GO", false},
+      {"Name", false},       {"LINENO ", false},      {"\xc4" "DD", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsReservedWord(c.word), c.reserved) << c.word;
+}
+
+TEST(Names, ProcedureNameIsQuotedAsOneName) {
+  struct Case {
+    const char* shortName;
+    const char* prefix;
+    std::string identifier;
+    std::string literal;  // inside object_id('dbo.%s')
+  } cases[] = {
+      {"Customer", "Ins", "InsCustomer", "InsCustomer"},
+      {"Order", "Upd", "UpdOrder", "UpdOrder"},  // reserved alone, plain with its prefix
+      {"1st", "Del", "Del1st", "Del1st"},
+      {"ert", "Ins", "[Insert]", "[Insert]"},  // the joined name is reserved
+      {"ate", "Upd", "[Update]", "[Update]"},
+      {"Bob's Bargains", "Ins", "[InsBob's Bargains]", "[InsBob''s Bargains]"},
+      {"a]b", "Del", "[Dela]]b]", "[Dela]]b]"},
+      {"'", "Upd", "[Upd']", "[Upd'']"},
+      {"", "Ins", "Ins", "Ins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + c.shortName);
+    const std::string identifier = ProcedureIdentifier(c.prefix, c.shortName);
+    EXPECT_EQ(identifier, c.identifier);
+    EXPECT_EQ(ProcedureNameLiteral(identifier), c.literal);
+  }
+  // 3 + 125 bytes is the longest plain procedure name.
+  EXPECT_EQ(ProcedureIdentifier("Ins", std::string(125, 'x')), "Ins" + std::string(125, 'x'));
+  EXPECT_EQ(ProcedureIdentifier("Ins", std::string(126, 'x')), "[Ins" + std::string(126, 'x') + "]");
+}
+
+TEST(Names, ListsQuoteEachColumnAndKeyPiece) {
+  TableDefinitions t;
+  t.FieldDefs = {Field("OrderID", TFieldType::ftInteger), Field("LineNo", TFieldType::ftInteger),
+                 Field("Unit Price", TFieldType::ftCurrency), Field("a]b", TFieldType::ftString, 5)};
+  t.IndexDefs = {Index("PK", "OrderID;LineNo", ixPrimary)};
+  EXPECT_EQ(ColumnList(t), "[Unit Price], [a]]b]");
+  EXPECT_EQ(ValueList(t), "@Unit_Price, @a_b");
+  EXPECT_EQ(SetList(t), "[Unit Price] = @Unit_Price, [a]]b] = @a_b");
+  EXPECT_EQ(WhereCondition(t), "OrderID = @OrderID and [LineNo] = @LineNo");
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "  @OrderID int,\r\n  @LineNo int");
+  EXPECT_EQ(KeyCondition("a b;;x"), "[a b] = @a_b and  = @ and x = @x");
+}
+
+TEST(Names, WholeBlockForAQuotedTable) {
+  TableDefinitions t;
+  t.FieldDefs = {Field("ID", TFieldType::ftInteger), Field("Deal%", TFieldType::ftString, 20)};
+  t.IndexDefs = {Index("PK", "ID", ixPrimary | ixUnique)};
+  TextScript script;
+  WriteProcedureBlock(script, "dbo.Bob's Bargains", t, ProcedureOptions{}, "UserGroup");
+  const char* const expected =
+      "\r\n"
+      "/* Bob's Bargains procedures */\r\n"
+      "\r\n"
+      "if object_id('dbo.[InsBob''s Bargains]') <> NULL\r\n"
+      "  drop procedure dbo.[InsBob's Bargains]\r\n"
+      "go\r\n"
+      "\r\n"
+      "create procedure [InsBob's Bargains]\r\n"
+      "  @Deal_ varchar(20)\r\n"
+      "as\r\n"
+      "  insert into [Bob's Bargains] ([Deal%])\r\n"
+      "  values (@Deal_)\r\n"
+      "\r\n"
+      "  return @@identity\r\n"
+      "go\r\n"
+      "\r\n"
+      "grant execute on [InsBob's Bargains] to UserGroup\r\n"
+      "go\r\n"
+      "\r\n"
+      "if object_id('dbo.[UpdBob''s Bargains]') <> NULL\r\n"
+      "  drop procedure dbo.[UpdBob's Bargains]\r\n"
+      "go\r\n"
+      "\r\n"
+      "create procedure [UpdBob's Bargains]\r\n"
+      "  @ID int,\r\n"
+      "  @Deal_ varchar(20)\r\n"
+      "as\r\n"
+      "  update [Bob's Bargains]\r\n"
+      "     set [Deal%] = @Deal_\r\n"
+      "   where ID = @ID\r\n"
+      "go\r\n"
+      "\r\n"
+      "grant execute on [UpdBob's Bargains] to UserGroup\r\n"
+      "go\r\n"
+      "\r\n"
+      "if object_id('dbo.[DelBob''s Bargains]') <> NULL\r\n"
+      "  drop procedure dbo.[DelBob's Bargains]\r\n"
+      "go\r\n"
+      "\r\n"
+      "create procedure [DelBob's Bargains]\r\n"
+      "  @ID int\r\n"
+      "as\r\n"
+      "  delete [Bob's Bargains]\r\n"
+      "   where ID = @ID\r\n"
+      "go\r\n"
+      "\r\n"
+      "grant execute on [DelBob's Bargains] to UserGroup\r\n"
+      "go\r\n";
+  EXPECT_EQ(script.Text(), expected);
+}
+
+TEST(Names, GroupNameIsWrittenAsTyped) {
+  TableDefinitions t;
+  t.FieldDefs = {Field("A", TFieldType::ftInteger)};
+  TextScript script;
+  WriteProcedureBlock(script, "T", t, ProcedureOptions{}, "Sales Staff; public");
+  EXPECT_NE(script.Text().find("\r\ngrant execute on InsT to Sales Staff; public\r\n"), std::string::npos);
+  EXPECT_EQ(script.Text().find('['), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillet
