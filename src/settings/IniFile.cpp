@@ -1,10 +1,8 @@
 #include "settings/IniFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/Error.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -119,31 +117,13 @@ std::string OneLine(std::string_view value) {
 
 // Writes content to path through a temporary file renamed over it.
 void ReplaceFile(const std::string& path, const std::string& content) {
-  const auto fail = [&path] { return Error("Unable to write to " + path); };
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
   // A file without any write bit is read-only, also to a privileged user.
-  if (exists && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
-    throw fail();
-  std::string temp = path + ".XXXXXX";  // same directory, so rename is atomic
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw fail();
-  bool ok = true;
-  const mode_t mode = exists ? (existing.st_mode & 07777) : static_cast<mode_t>(0644);
-  ok = ::fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; ok && done < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    throw fail();
-  }
+  const bool readOnly = ::stat(path.c_str(), &existing) == 0 &&
+                        ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0);
+  AtomicFile file(path);
+  if (!readOnly) file.Write(content);
+  if (readOnly || !file.Ok() || !file.Commit()) throw Error("Unable to write to " + path);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "cli/ScriptCommand.h"
+
+#include "catalog/Catalog.h"
+#include "cli/ScriptOptions.h"
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+#include "generator/GenerationRun.h"
+#include "settings/Configuration.h"
+#include "shell/ProjectData.h"
+#include "shell/TableOrder.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace quillet {
+namespace {
+
+void Write(std::FILE* out, std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) throw Error("Stream write error");
+}
+
+ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
+  ProcedureOptions options = ReadProcedureOptions(config);
+  options.IncludeIdentity = request.includeIdentity.value_or(options.IncludeIdentity);
+  options.KeyInParams = request.keyInParams.value_or(options.KeyInParams);
+  options.KeyAsOutput = request.keyAsOutput.value_or(options.KeyAsOutput);
+  options.DeleteByKeyOnly = request.deleteByKeyOnly.value_or(options.DeleteByKeyOnly);
+  return options;
+}
+
+// The tables to generate, in list order, each once.
+std::vector<std::string> ChosenTables(const ScriptRequest& request, std::vector<std::string> list) {
+  if (request.all) return list;
+  const std::set<std::string> listed(list.begin(), list.end());
+  for (const std::string& name : request.tables)
+    if (!listed.count(name)) throw Error("table not found: " + name);
+  const std::set<std::string> named(request.tables.begin(), request.tables.end());
+  std::vector<std::string> chosen;
+  std::set<std::string> taken;
+  for (std::string& entry : list)
+    if (named.count(entry) && taken.insert(entry).second) chosen.push_back(std::move(entry));
+  return chosen;
+}
+
+int Run(const ScriptRequest& request, std::FILE* out) {
+  const Engine engine;
+  if (request.action == ScriptRequest::Action::Aliases) {
+    std::vector<std::string> aliases;
+    GetAliasNames(engine, aliases);
+    for (const std::string& alias : aliases) Write(out, alias + "\n");
+    return 0;
+  }
+
+  const TConfiguration config;
+  std::string alias = request.alias, user = request.user, password = request.password;
+  if (alias.empty()) alias = config.ReadString("Settings", "AliasName", "");
+  if (user.empty()) user = config.ReadString("Settings", "UserName", "");
+  if (password.empty())
+    if (const char* fromEnvironment = std::getenv("QUILLET_PASSWORD")) password = fromEnvironment;
+
+  TProjectData project(engine);
+  ConnectDatabase(project, alias, user, password, [](const std::string&) {});
+  std::vector<std::string> list;
+  GetTableNames(project.Database(), "*.*", true, false, list);
+  SortTableNames(list);
+
+  if (request.action == ScriptRequest::Action::List) {
+    for (const std::string& entry : list) Write(out, entry + "\n");
+    return 0;
+  }
+
+  const std::vector<std::string> tables = ChosenTables(request, std::move(list));
+  const std::string group = request.group.value_or(config.ReadString("Settings", "GroupName", "UserGroup"));
+  const ProcedureOptions options = Options(request, config);
+  if (!request.outputFile) {
+    GenerateScript(project.Database(), tables, options, group,
+                   [out](const std::string&, const TableDefinitions&, std::string_view block) { Write(out, block); });
+    return 0;
+  }
+  // The file appears only when every table was generated.
+  AtomicFile file(*request.outputFile);
+  if (!file.Ok()) throw Error("Cannot create file " + *request.outputFile);
+  GenerateScript(project.Database(), tables, options, group,
+                 [&file](const std::string&, const TableDefinitions&, std::string_view block) { file.Write(block); });
+  if (!file.Commit()) throw Error("Stream write error");
+  return 0;
+}
+
+}  // namespace
+
+int RunScriptCommand(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err) {
+  ScriptRequest request;
+  try {
+    request = ParseScriptArguments(arguments);
+  } catch (const UsageError& e) {
+    std::fprintf(err, "quillet-script: %s\n%sTry 'quillet-script --help' for more.\n", e.what(), kScriptSynopsis);
+    return 2;
+  }
+  if (request.action == ScriptRequest::Action::Help) {
+    std::fputs(kScriptSynopsis, out);
+    std::fputs(kScriptUsage, out);
+    return 0;
+  }
+  try {
+    const int status = Run(request, out);
+    if (std::fflush(out) != 0) throw Error("Stream write error");
+    return status;
+  } catch (const std::exception& e) {
+    std::fflush(out);
+    std::fprintf(err, "quillet-script: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace quillet

@@ -1,0 +1,101 @@
+#include "cli/ScriptOptions.h"
+
+#include "shell/CommandLine.h"
+
+namespace quillet {
+
+const char* const kScriptSynopsis =
+    "usage: quillet-script [-A<alias>] [-U<user>] [-P<password>] [options] (--all | TABLE...)\n"
+    "       quillet-script [-A<alias>] [-U<user>] [-P<password>] --list\n"
+    "       quillet-script --aliases\n";
+
+const char* const kScriptUsage =
+    "\n"
+    "Writes the insert, update and delete procedures of the tables named (table\n"
+    "list entries as --list prints them) or of every table, in list order.\n"
+    "An alias or user name not given comes from Config.ini; a password not\n"
+    "given comes from the environment variable QUILLET_PASSWORD.\n"
+    "\n"
+    "  --aliases                 print the alias names, one a line\n"
+    "  --list                    print the table list, one entry a line\n"
+    "  --all                     generate every table\n"
+    "  --group=NAME              the user group of the grant lines\n"
+    "  --identity=on|off         return @@identity from the insert procedure\n"
+    "  --key-params=on|off       declare the key fields in the insert procedure\n"
+    "  --key-output=on|off       mark those key parameters OUTPUT\n"
+    "  --delete-key-only=on|off  the delete procedure takes only the key fields\n"
+    "  --output=FILE             write the script to FILE instead of standard output\n"
+    "  --strict                  fail (exit status 1) when a table needs attention\n"
+    "  --help                    print this text\n";
+
+namespace {
+
+bool OnOff(const std::string& option, const std::string& value) {
+  if (value == "on") return true;
+  if (value == "off") return false;
+  throw UsageError(option + " takes on or off, not '" + value + "'");
+}
+
+}  // namespace
+
+ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
+  ScriptRequest request;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--help") {
+      request.action = ScriptRequest::Action::Help;  // help wins over anything else
+      return request;
+    }
+  }
+  std::vector<std::string> switches;
+  bool listAction = false, aliasesAction = false, optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (optionsEnded || argument.empty() || argument[0] != '-') {
+      request.tables.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument.size() >= 2 && (argument[1] == 'A' || argument[1] == 'U' || argument[1] == 'P')) {
+      switches.push_back(argument);
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const bool hasValue = equals != std::string::npos;
+    const std::string value = hasValue ? argument.substr(equals + 1) : std::string();
+    const auto flag = [&] {
+      if (hasValue) throw UsageError(name + " takes no value");
+    };
+    const auto needValue = [&] {
+      if (!hasValue) throw UsageError(name + " needs a value");
+      return value;
+    };
+    if (name == "--aliases") flag(), aliasesAction = true;
+    else if (name == "--list") flag(), listAction = true;
+    else if (name == "--all") flag(), request.all = true;
+    else if (name == "--strict") flag(), request.strict = true;
+    else if (name == "--group") request.group = needValue();
+    else if (name == "--identity") request.includeIdentity = OnOff(name, needValue());
+    else if (name == "--key-params") request.keyInParams = OnOff(name, needValue());
+    else if (name == "--key-output") request.keyAsOutput = OnOff(name, needValue());
+    else if (name == "--delete-key-only") request.deleteByKeyOnly = OnOff(name, needValue());
+    else if (name == "--output") request.outputFile = needValue();
+    else throw UsageError("unknown option " + name);
+  }
+  ParseCommandLine(switches, request.alias, request.user, request.password);
+  if (aliasesAction + listAction > 1) throw UsageError("--aliases and --list exclude each other");
+  if (aliasesAction) request.action = ScriptRequest::Action::Aliases;
+  else if (listAction) request.action = ScriptRequest::Action::List;
+  if (request.action == ScriptRequest::Action::Generate) {
+    if (request.all && !request.tables.empty()) throw UsageError("--all and table names exclude each other");
+    if (!request.all && request.tables.empty()) throw UsageError("no table named; use --all or name tables");
+  } else if (request.all || !request.tables.empty()) {
+    throw UsageError("--aliases and --list take no tables");
+  }
+  return request;
+}
+
+}  // namespace quillet

@@ -1,0 +1,39 @@
+// The command line of quillet-script.
+#pragma once
+
+#include "common/Error.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// A command line that does not fit the usage; exit status 2.
+class UsageError : public Error {
+ public:
+  using Error::Error;
+};
+
+struct ScriptRequest {
+  enum class Action { Help, Aliases, List, Generate };
+  Action action = Action::Generate;
+  std::string alias, user, password;  // as the switches gave them
+  bool all = false;
+  std::vector<std::string> tables;    // table list entries named
+  std::optional<std::string> group;
+  std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly;
+  std::optional<std::string> outputFile;
+  bool strict = false;
+};
+
+// Reads the arguments after the program's name. "-A", "-U" and "-P" are the
+// logon switches; "--name[=value]" are options; "--" ends them; everything
+// else names a table. Throws UsageError.
+ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments);
+
+// The three usage lines, and the full help that follows them.
+extern const char* const kScriptSynopsis;
+extern const char* const kScriptUsage;
+
+}  // namespace quillet

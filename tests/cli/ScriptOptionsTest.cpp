@@ -1,0 +1,56 @@
+#include "cli/ScriptOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+using Action = ScriptRequest::Action;
+
+TEST(ScriptOptions, ReadsSwitchesOptionsAndTables) {
+  const ScriptRequest r = ParseScriptArguments({"-ADemo", "-Usa", "--group=Clerks", "--identity=off", "--key-params=on",
+                                                "--key-output=on", "--delete-key-only=off", "--output=x.sql",
+                                                "--strict", "dbo.B", "A", "--", "--odd", "-Anot-a-switch"});
+  EXPECT_EQ(r.action, Action::Generate);
+  EXPECT_EQ(r.alias, "Demo");
+  EXPECT_EQ(r.user, "sa");
+  EXPECT_EQ(r.password, "");
+  EXPECT_EQ(r.group, "Clerks");
+  EXPECT_EQ(r.includeIdentity, false);
+  EXPECT_EQ(r.keyInParams, true);
+  EXPECT_EQ(r.keyAsOutput, true);
+  EXPECT_EQ(r.deleteByKeyOnly, false);
+  EXPECT_EQ(r.outputFile, "x.sql");
+  EXPECT_TRUE(r.strict);
+  EXPECT_EQ(r.tables, (std::vector<std::string>{"dbo.B", "A", "--odd", "-Anot-a-switch"}));
+}
+
+TEST(ScriptOptions, ActionsAndDefaults) {
+  EXPECT_EQ(ParseScriptArguments({"--list"}).action, Action::List);
+  EXPECT_EQ(ParseScriptArguments({"--aliases"}).action, Action::Aliases);
+  EXPECT_EQ(ParseScriptArguments({"--help", "--bogus=1"}).action, Action::Help);
+  const ScriptRequest all = ParseScriptArguments({"--all", "--group="});
+  EXPECT_TRUE(all.all);
+  EXPECT_EQ(all.group, "");
+  EXPECT_FALSE(all.includeIdentity.has_value());
+  EXPECT_FALSE(all.outputFile.has_value());
+}
+
+TEST(ScriptOptions, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--all", "T"},
+      {"--list", "T"},
+      {"--list", "--aliases"},
+      {"--identity=yes", "--all"},
+      {"--identity", "--all"},
+      {"--all=1"},
+      {"--output", "--all"},
+      {"--frobnicate", "--all"},
+      {"-x", "--all"},
+  };
+  for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
+}
+
+}  // namespace
+}  // namespace quillet
