@@ -169,6 +169,15 @@ TableDefinitions LoadDefinitions(const TableDescription& table) {
   TableDefinitions definitions;
   definitions.FieldDefs = LoadFieldDefs(table);
   definitions.IndexDefs = LoadIndexDefs(table, definitions.FieldDefs);
+  // Field numbers ascend with the columns, so one pass finds the skipped ones.
+  auto field = definitions.FieldDefs.begin();
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if (field != definitions.FieldDefs.end() && field->FieldNo == static_cast<int>(i + 1)) {
+      ++field;
+      continue;
+    }
+    definitions.Undescribed.push_back({table.columns[i].name, table.columns[i].serverType});
+  }
   return definitions;
 }
 

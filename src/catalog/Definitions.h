@@ -71,10 +71,17 @@ struct TIndexDef {
 using TFieldDefs = std::vector<TFieldDef>;
 using TIndexDefs = std::vector<TIndexDef>;
 
+// A column that got no field record because its type has no field type.
+struct UndescribedColumn {
+  std::string Name;
+  std::string ServerType;
+};
+
 // One table's loaded definitions, fields first, in the server's order.
 struct TableDefinitions {
   TFieldDefs FieldDefs;
   TIndexDefs IndexDefs;
+  std::vector<UndescribedColumn> Undescribed;  // left out of every procedure
 };
 
 }  // namespace quillet

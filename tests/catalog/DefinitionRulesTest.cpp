@@ -117,6 +117,8 @@ TEST(IndexRecords, KeyFieldsAreNamedByTheFieldCarryingTheirPosition) {
   EXPECT_EQ(defs.IndexDefs[2].Expression, "lower(name)");
   EXPECT_EQ(defs.IndexDefs[2].Options, ixExpression);
   EXPECT_EQ(defs.IndexDefs[3].Fields, "skipped");
+  ASSERT_EQ(defs.Undescribed.size(), 1u);
+  EXPECT_EQ(defs.Undescribed[0].Name, "skipped");
 }
 
 TEST(IndexRecords, ASecondIndexOfTheSameNameFailsTheLoad) {
