@@ -4,6 +4,7 @@
 #include "cli/ScriptOptions.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "generator/Findings.h"
 #include "generator/GenerationRun.h"
 #include "settings/Configuration.h"
 #include "shell/ProjectData.h"
@@ -42,7 +43,7 @@ std::vector<std::string> ChosenTables(const ScriptRequest& request, std::vector<
   return chosen;
 }
 
-int Run(const ScriptRequest& request, std::FILE* out) {
+int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   const Engine engine;
   if (request.action == ScriptRequest::Action::Aliases) {
     std::vector<std::string> aliases;
@@ -72,17 +73,26 @@ int Run(const ScriptRequest& request, std::FILE* out) {
   const std::vector<std::string> tables = ChosenTables(request, std::move(list));
   const std::string group = request.group.value_or(config.ReadString("Settings", "GroupName", "UserGroup"));
   const ProcedureOptions options = Options(request, config);
-  if (!request.outputFile) {
-    GenerateScript(project.Database(), tables, options, group,
-                   [out](const std::string&, const TableDefinitions&, std::string_view block) { Write(out, block); });
-    return 0;
-  }
-  // The file appears only when every table was generated.
-  AtomicFile file(*request.outputFile);
-  if (!file.Ok()) throw Error("Cannot create file " + *request.outputFile);
+  std::size_t tablesWithFindings = 0;
+  // Each block goes out whole; its findings follow it on the error stream.
+  const auto warn = [&](const std::string& entry, const TableDefinitions& table) {
+    const std::vector<Finding> findings = FindProblems(entry, table, options);
+    for (const Finding& finding : findings)
+      std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
+    tablesWithFindings += findings.empty() ? 0 : 1;
+  };
+  // An output file appears only when every table was generated.
+  std::optional<AtomicFile> file;
+  if (request.outputFile && !file.emplace(*request.outputFile).Ok())
+    throw Error("Cannot create file " + *request.outputFile);
   GenerateScript(project.Database(), tables, options, group,
-                 [&file](const std::string&, const TableDefinitions&, std::string_view block) { file.Write(block); });
-  if (!file.Commit()) throw Error("Stream write error");
+                 [&](const std::string& entry, const TableDefinitions& table, std::string_view block) {
+                   if (file) file->Write(block);
+                   else Write(out, block);
+                   warn(entry, table);
+                 });
+  if (file && !file->Commit()) throw Error("Stream write error");
+  if (request.strict && tablesWithFindings > 0) throw Error(AttentionText(tablesWithFindings));
   return 0;
 }
 
@@ -102,7 +112,7 @@ int RunScriptCommand(const std::vector<std::string>& arguments, std::FILE* out, 
     return 0;
   }
   try {
-    const int status = Run(request, out);
+    const int status = Run(request, out, err);
     if (std::fflush(out) != 0) throw Error("Stream write error");
     return status;
   } catch (const std::exception& e) {

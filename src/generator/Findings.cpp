@@ -60,4 +60,8 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   return findings;
 }
 
+std::string AttentionText(std::size_t tables) {
+  return std::to_string(tables) + (tables == 1 ? " table needs attention" : " tables need attention");
+}
+
 }  // namespace quillet

@@ -32,4 +32,7 @@ struct Finding {
 std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
                                   const ProcedureOptions& options);
 
+// "1 table needs attention", "3 tables need attention".
+std::string AttentionText(std::size_t tables);
+
 }  // namespace quillet
