@@ -21,6 +21,10 @@ struct ServerColumn {
   bool sqliteAffinity = false;       // fall back on SQLite's affinity rules
 };
 
+// The description of one server column: kind, sub-kind, units and length as
+// the catalog's rules expect them, with the reported type name kept for
+// messages. Decimal columns are floating point unless enableBCD is set. A
+// type no rule knows gives kind Other (the column gets no field record).
 ColumnDescription MapServerColumn(const ServerColumn& column, bool enableBCD);
 
 }  // namespace quillet
