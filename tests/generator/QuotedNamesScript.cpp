@@ -1,0 +1,87 @@
+// Writes a script for tables whose names need quoting, so that a real
+// Transact-SQL parser can check it (see tools/check-tsql). Every table has a
+// primary key, at least one non-key column and only real server types, so
+// each batch of the script is meant to be valid.
+//
+//   quoted_names_script FILE
+#include "generator/ProcedureScript.h"
+
+#include "Fixtures.h"
+
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+using quillet::TableDefinitions;
+using quillet::TFieldDef;
+using quillet::TFieldType;
+using quillet::fixtures::Field;
+using quillet::fixtures::Index;
+
+struct Table {
+  std::string name;
+  TableDefinitions defs;
+};
+
+Table Make(std::string name, std::vector<TFieldDef> fields, std::string key) {
+  TableDefinitions defs;
+  defs.FieldDefs = std::move(fields);
+  defs.IndexDefs = {Index("PK", std::move(key), quillet::ixPrimary | quillet::ixUnique)};
+  return {std::move(name), std::move(defs)};
+}
+
+std::vector<Table> Tables() {
+  const std::string long125(125, 'T');
+  const std::string long126(126, 'U');
+  const std::string column127(127, 'c');
+  return {
+      Make("dbo.Customer",
+           {Field("CustID", TFieldType::ftInteger), Field("Name", TFieldType::ftString, 40),
+            Field("Credit", TFieldType::ftFloat), Field("Since", TFieldType::ftDateTime)},
+           "CustID"),
+      Make("dbo.Bob's Bargains", {Field("ID", TFieldType::ftInteger), Field("Deal%", TFieldType::ftString, 20)}, "ID"),
+      Make("dbo.Order Details",
+           {Field("OrderID", TFieldType::ftInteger), Field("LineNo", TFieldType::ftSmallint),
+            Field("Unit Price", TFieldType::ftCurrency), Field("a]b", TFieldType::ftString, 5),
+            Field("Unit.Price", TFieldType::ftFloat)},
+           "OrderID;LineNo"),
+      Make("dbo.Order", {Field("select", TFieldType::ftInteger), Field("Key", TFieldType::ftWideString, 10)}, "SELECT"),
+      Make("dbo.ert", {Field("id", TFieldType::ftLargeint), Field("from", TFieldType::ftDate)}, "id"),
+      Make("dbo.ate", {Field("id", TFieldType::ftGuid), Field("Where", TFieldType::ftTime)}, "id"),
+      Make("dbo.a*/b", {Field("1st", TFieldType::ftInteger), Field("@x", TFieldType::ftMemo)}, "1st"),
+      Make("dbo.Stra\xc3\x9f" "e",
+           {Field("Nr", TFieldType::ftInteger), Field("Gr\xc3\xb6\xc3\x9f" "e", TFieldType::ftVarBytes, 16)}, "Nr"),
+      Make("dbo.#tmp", {Field("$x", TFieldType::ftInteger), Field("a@b#c$d", TFieldType::ftBytes, 4)}, "$x"),
+      Make("dbo.[x]", {Field("[", TFieldType::ftInteger), Field("]]", TFieldType::ftBlob)}, "["),
+      Make("dbo." + long125, {Field("k", TFieldType::ftInteger), Field(column127, TFieldType::ftWideMemo)}, "k"),
+      Make("dbo." + long126, {Field("k", TFieldType::ftInteger), Field("v", TFieldType::ftString, 1)}, "k"),
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: quoted_names_script FILE\n";
+    return 2;
+  }
+  quillet::TextScript script;
+  quillet::ProcedureOptions allKeys;
+  allKeys.IncludeIdentity = false;
+  allKeys.KeyInParams = allKeys.KeyAsOutput = true;
+  allKeys.DeleteByKeyOnly = false;
+  for (const Table& table : Tables()) {
+    quillet::WriteProcedureBlock(script, table.name, table.defs, quillet::ProcedureOptions{}, "UserGroup");
+    quillet::WriteProcedureBlock(script, table.name, table.defs, allKeys, "UserGroup");
+  }
+  std::ofstream out(argv[1], std::ios::binary);
+  out << script.Text();
+  out.close();
+  if (!out) {
+    std::cerr << "quoted_names_script: cannot write " << argv[1] << "\n";
+    return 1;
+  }
+  return 0;
+}
