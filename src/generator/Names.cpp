@@ -64,7 +64,10 @@ std::string CommentText(std::string_view shortTableName) {
   std::string text;
   for (std::size_t i = 0; i < shortTableName.size(); ++i) {
     text += shortTableName[i];
-    if (shortTableName[i] == '*' && i + 1 < shortTableName.size() && shortTableName[i + 1] == '/') text += ' ';
+    // Neither "*/" nor "/*" may stand inside the comment: the server nests
+    // block comments, so an opening one would swallow the rest of the batch.
+    const char next = i + 1 < shortTableName.size() ? shortTableName[i + 1] : '\0';
+    if ((shortTableName[i] == '*' && next == '/') || (shortTableName[i] == '/' && next == '*')) text += ' ';
   }
   return text;
 }

@@ -34,7 +34,8 @@ std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortT
 std::string ProcedureNameLiteral(std::string_view procedureIdentifier);
 
 // A short table name as it stands inside the "/* %s procedures */" comment:
-// each "*/" written "* /" so that the name cannot end the comment.
+// each "*/" and "/*" written with a blank between, so that the name can
+// neither end the comment nor open a nested one.
 std::string CommentText(std::string_view shortTableName);
 
 }  // namespace quillet
