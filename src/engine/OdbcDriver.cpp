@@ -1,9 +1,198 @@
-// SCAFFOLD: replaced by the real driver.
 #include "engine/OdbcDriver.h"
+
 #include "common/Error.h"
+#include "engine/OdbcConnection.h"
+#include "engine/PostgresCatalog.h"
+
 namespace quillet {
-std::vector<std::string> OdbcDataSourceNames() { return {}; }
-std::unique_ptr<Connection> OpenOdbc(const AliasDefinition&, const std::string&, const std::string&) {
-  throw Error("ODBC driver not built yet");
+namespace odbc {
+namespace {
+
+constexpr SQLULEN kLoginTimeoutSeconds = 15;
+constexpr SQLULEN kRequestTimeoutSeconds = 60;
+
+// A connection-string value in braces, every "}" doubled.
+std::string Braced(const std::string& value) {
+  std::string braced = "{";
+  for (char c : value) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  return braced + "}";
 }
+
+// A user name as a connection-string value: braced only when it needs to
+// be, since some drivers (psqlODBC) take braces around UID literally.
+std::string UserValue(const std::string& user) {
+  const bool plain = user.find_first_of("[]{}(),;?*=!@") == std::string::npos && user.front() != ' ' &&
+                     user.back() != ' ';
+  return plain ? user : Braced(user);
+}
+
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+  if (what.empty()) return;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+// A driver's message with the password taken out, in case the driver echoes
+// the connection string.
+std::string Scrubbed(std::string message, const std::string& password) {
+  Replace(message, Braced(password), "{****}");
+  Replace(message, password, "****");
+  return message;
+}
+
+std::optional<std::string> CurrentCatalog(const Handle& connection) {
+  char name[512] = {};
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(connection.get(), SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &length)))
+    return std::nullopt;
+  return std::string(name);
+}
+
+}  // namespace
+
+OdbcConnection::OdbcConnection(Handle environment, Handle connection, bool enableBCD)
+    : environment_(std::move(environment)), connection_(std::move(connection)), enableBCD_(enableBCD) {
+  names_ = ProbeNameArguments(connection_);
+  postgres_ = odbc::IsPostgres(connection_);
+  currentCatalog_ = CurrentCatalog(connection_);
+}
+
+std::vector<std::string> OdbcConnection::TableNames(bool systemTables) {
+  Handle statement = NewHandle(SQL_HANDLE_STMT, connection_);
+  // Null arguments mean "every catalog, schema and table" only when they are
+  // patterns, not identifiers.
+  SQLSetStmtAttr(statement.get(), SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_FALSE), 0);
+  const std::string types = systemTables ? "TABLE,SYSTEM TABLE" : "TABLE";
+  Check(SQLTables(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, Text(types), Length(types)), statement,
+        "SQLTables");
+  std::vector<std::string> entries;
+  while (Fetch(statement)) {
+    TableIdentity identity;
+    identity.catalog = GetText(statement, 1);
+    identity.schema = GetText(statement, 2);
+    identity.table = GetText(statement, 3).value_or("");
+    const std::string schema = identity.schema.value_or("");
+    std::string entry = schema.empty() ? identity.table : schema + "." + identity.table;
+    listed_.insert_or_assign(entry, std::move(identity));
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+TableIdentity OdbcConnection::IdentityOf(const std::string& entry) const {
+  if (auto listed = listed_.find(entry); listed != listed_.end()) return listed->second;
+  TableIdentity identity;
+  const std::size_t dot = entry.find('.');
+  if (dot == std::string::npos) {
+    identity.table = entry;
+  } else {
+    identity.schema = entry.substr(0, dot);
+    identity.table = entry.substr(dot + 1);
+  }
+  return identity;
+}
+
+CatalogRows OdbcConnection::ReadRows(const std::string& entry) {
+  return ReadCatalogRows(connection_, names_, IdentityOf(entry), entry);
+}
+
+const CatalogRows* OdbcConnection::PrefetchedRows(const std::string& entry) const {
+  auto found = prefetched_.find(entry);
+  return found == prefetched_.end() ? nullptr : &found->second;
+}
+
+TableDescription OdbcConnection::DescribeTable(const std::string& entry) {
+  // A prefetched table is served once: a later request reads afresh.
+  if (auto found = prefetched_.find(entry); found != prefetched_.end()) {
+    CatalogRows rows = std::move(found->second);
+    prefetched_.erase(found);
+    return DescribeRows(rows, enableBCD_);
+  }
+  return DescribeRows(ReadRows(entry), enableBCD_);
+}
+
+void OdbcConnection::Prefetch(const std::vector<std::string>& entries) {
+  prefetched_.clear();
+  if (!postgres_) return;
+  try {
+    std::vector<TableIdentity> identities;
+    std::vector<std::string> wanted;
+    for (const std::string& entry : entries) {
+      TableIdentity identity = IdentityOf(entry);
+      // The bulk read sees the current database only, and a table without
+      // a schema is found by the driver's own rules.
+      if (!identity.schema || (identity.catalog && identity.catalog != currentCatalog_)) continue;
+      identities.push_back(identity);
+      wanted.push_back(entry);
+    }
+    if (identities.empty()) return;
+    auto rows = ReadPostgresCatalog(connection_, names_, identities);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      auto found = rows.find({*identities[i].schema, identities[i].table});
+      if (found != rows.end()) prefetched_.insert_or_assign(wanted[i], found->second);
+    }
+  } catch (const std::exception&) {
+    // Every table is then read on its own and reports its own error.
+    prefetched_.clear();
+  }
+}
+
+}  // namespace odbc
+
+std::vector<std::string> OdbcDataSourceNames() {
+  odbc::Handle environment = odbc::NewEnvironment();
+  std::vector<std::string> names;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    SQLCHAR name[512];
+    SQLCHAR description[512];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    SQLRETURN rc = SQLDataSources(environment.get(), direction, name, sizeof name, &nameLength, description,
+                                  sizeof description, &descriptionLength);
+    if (rc == SQL_NO_DATA) break;
+    odbc::Check(rc, environment, "SQLDataSources");
+    names.emplace_back(reinterpret_cast<const char*>(name));
+    direction = SQL_FETCH_NEXT;
+  }
+  return names;
+}
+
+std::unique_ptr<Connection> OpenOdbc(const AliasDefinition& alias, const std::string& user,
+                                     const std::string& password) {
+  odbc::Handle environment = odbc::NewEnvironment();
+  odbc::Handle connection = odbc::NewHandle(SQL_HANDLE_DBC, environment);
+  // Timeouts a driver does not know are no reason to refuse the connection.
+  SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(odbc::kLoginTimeoutSeconds), 0);
+  SQLSetConnectAttr(connection.get(), SQL_ATTR_CONNECTION_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(odbc::kRequestTimeoutSeconds), 0);
+
+  SQLRETURN rc;
+  if (!alias.dsn.empty()) {
+    const std::optional<std::string> uid = user.empty() ? std::nullopt : std::optional<std::string>(user);
+    const std::optional<std::string> pwd = password.empty() ? std::nullopt : std::optional<std::string>(password);
+    rc = SQLConnect(connection.get(), odbc::Text(alias.dsn), odbc::Length(alias.dsn), odbc::OptionalText(uid),
+                    odbc::OptionalLength(uid), odbc::OptionalText(pwd), odbc::OptionalLength(pwd));
+  } else {
+    std::string text = alias.connectionString;
+    while (!text.empty() && (text.back() == ' ' || text.back() == ';')) text.pop_back();
+    if (!user.empty()) text += ";UID=" + odbc::UserValue(user);
+    if (!password.empty()) text += ";PWD=" + odbc::Braced(password);
+    if (!text.empty() && text.front() == ';') text.erase(0, 1);
+    SQLCHAR completed[1024];
+    SQLSMALLINT completedLength = 0;
+    rc = SQLDriverConnect(connection.get(), nullptr, odbc::Text(text), odbc::Length(text), completed,
+                          sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
+  }
+  if (!SQL_SUCCEEDED(rc)) {
+    std::string message = odbc::Scrubbed(odbc::Diagnostics(SQL_HANDLE_DBC, connection.get()), password);
+    if (message.empty()) message = "Cannot connect to " + alias.name;
+    throw Error(message);
+  }
+  return std::make_unique<odbc::OdbcConnection>(std::move(environment), std::move(connection), alias.enableBCD);
+}
+
 }  // namespace quillet

@@ -1,0 +1,52 @@
+// The ODBC driver's connection: table list entries through SQLTables, table
+// descriptions through the catalog functions, and for PostgreSQL a bulk read
+// of many tables that gives the same rows.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/OdbcCatalog.h"
+#include "engine/OdbcSupport.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet::odbc {
+
+class OdbcConnection : public Connection {
+ public:
+  // Takes over a connected connection handle and its environment.
+  OdbcConnection(Handle environment, Handle connection, bool enableBCD);
+
+  std::vector<std::string> TableNames(bool systemTables) override;
+  TableDescription DescribeTable(const std::string& entry) override;
+  void Prefetch(const std::vector<std::string>& entries) override;
+
+  // The identity entry leads back to: as listed, else split at its first ".".
+  TableIdentity IdentityOf(const std::string& entry) const;
+
+  // The table's rows read through the catalog functions, never from a bulk read.
+  CatalogRows ReadRows(const std::string& entry);
+
+  // The rows the last Prefetch read for entry and DescribeTable has not
+  // served yet, or null.
+  const CatalogRows* PrefetchedRows(const std::string& entry) const;
+
+  bool IsPostgres() const { return postgres_; }
+  const NameArguments& Names() const { return names_; }
+  void SetNames(const NameArguments& names) { names_ = names; }
+  const Handle& Native() const { return connection_; }
+
+ private:
+  Handle environment_;  // outlives connection_: declared first, destroyed last
+  Handle connection_;
+  bool enableBCD_;
+  NameArguments names_;
+  bool postgres_ = false;
+  std::optional<std::string> currentCatalog_;
+  std::map<std::string, TableIdentity> listed_;
+  std::map<std::string, CatalogRows> prefetched_;
+};
+
+}  // namespace quillet::odbc

@@ -1,0 +1,329 @@
+#include "engine/PostgresCatalog.h"
+
+#include "common/Error.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace quillet::odbc {
+namespace {
+
+// Every column of every relation SQLTables can list, with what decides how
+// psqlODBC's SQLColumns describes its type: the type and modifier, and the
+// flags it reads for nullability and auto-increment.
+constexpr const char* kColumnsQuery =
+    "SELECT c.oid::int8, n.nspname::text, c.relname::text, c.relkind::text, a.attnum::int4, a.attname::text,"
+    " a.atttypid::int8, a.atttypmod::int4, a.attnotnull::int4, a.attidentity::text, a.attgenerated::text,"
+    " (d.adbin IS NOT NULL AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')::int4"
+    " FROM pg_catalog.pg_class c"
+    " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+    " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+    " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
+    " WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')"
+    " ORDER BY c.oid, a.attnum";
+
+// Every key column of every index, in the order psqlODBC's SQLStatistics
+// reports them: primary index first, then non-unique before unique, then by
+// name; an expression's text as pg_get_indexdef gives it.
+constexpr const char* kIndexesQuery =
+    "SELECT i.indrelid::int8, ic.relname::text, i.indisprimary::int4, i.indisunique::int4, k.ord::int4,"
+    " k.attnum::int4, a.attname::text,"
+    " CASE WHEN k.attnum = 0 THEN pg_catalog.pg_get_indexdef(i.indexrelid, k.ord::int4, true) END,"
+    " coalesce(i.indoption[(k.ord - 1)::int4] & 1, 0)::int4"
+    " FROM pg_catalog.pg_index i"
+    " JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid"
+    " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord)"
+    " LEFT JOIN pg_catalog.pg_attribute a"
+    "   ON a.attrelid = i.indrelid AND a.attnum = k.attnum AND k.attnum > 0 AND NOT a.attisdropped"
+    " ORDER BY i.indrelid, i.indisprimary DESC, i.indisunique, ic.relname, k.ord";
+
+// Reads a result set in blocks of rows into bound buffers: far fewer calls
+// through the driver manager than one SQLGetData a value.
+class BlockReader {
+ public:
+  // One width a column: 0 for an integer, else the text buffer's size.
+  BlockReader(const Handle& statement, std::vector<std::size_t> widths) : statement_(statement), widths_(std::move(widths)) {
+    Check(SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+          statement_, "SQLSetStmtAttr");
+    Check(SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0),
+          statement_, "SQLSetStmtAttr");
+    Check(SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), statement_, "SQLSetStmtAttr");
+    Check(SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_STATUS_PTR, status_, 0), statement_, "SQLSetStmtAttr");
+    columns_.resize(widths_.size());
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      Column& column = columns_[c];
+      column.indicators.resize(kRows);
+      const auto number = static_cast<SQLUSMALLINT>(c + 1);
+      if (widths_[c] == 0) {
+        column.integers.resize(kRows);
+        Check(SQLBindCol(statement_.get(), number, SQL_C_SBIGINT, column.integers.data(), sizeof(SQLBIGINT),
+                         column.indicators.data()),
+              statement_, "SQLBindCol");
+      } else {
+        column.text.resize(kRows * widths_[c]);
+        Check(SQLBindCol(statement_.get(), number, SQL_C_CHAR, column.text.data(), static_cast<SQLLEN>(widths_[c]),
+                         column.indicators.data()),
+              statement_, "SQLBindCol");
+      }
+    }
+  }
+
+  // Advances to the next row; false at the end.
+  bool Next() {
+    if (++row_ < fetched_) return true;
+    if (done_) return false;
+    SQLRETURN rc = SQLFetch(statement_.get());
+    if (rc == SQL_NO_DATA) {
+      done_ = true;
+      return false;
+    }
+    Check(rc, statement_, "SQLFetch");
+    row_ = 0;
+    if (fetched_ == 0) return false;
+    for (SQLULEN r = 0; r < fetched_; ++r)
+      if (status_[r] != SQL_ROW_SUCCESS && status_[r] != SQL_ROW_SUCCESS_WITH_INFO)
+        throw Error("A catalog row could not be read");
+    return true;
+  }
+
+  std::optional<std::string> Text(std::size_t c) const {
+    const Column& column = columns_[c];
+    const SQLLEN length = column.indicators[row_];
+    if (length == SQL_NULL_DATA) return std::nullopt;
+    if (length < 0 || static_cast<std::size_t>(length) >= widths_[c]) throw Error("A catalog value is too long");
+    return std::string(column.text.data() + row_ * widths_[c], static_cast<std::size_t>(length));
+  }
+
+  std::optional<long long> Integer(std::size_t c) const {
+    const Column& column = columns_[c];
+    if (column.indicators[row_] == SQL_NULL_DATA) return std::nullopt;
+    return static_cast<long long>(column.integers[row_]);
+  }
+
+ private:
+  static constexpr SQLULEN kRows = 512;
+  struct Column {
+    std::vector<char> text;
+    std::vector<SQLBIGINT> integers;
+    std::vector<SQLLEN> indicators;
+  };
+  const Handle& statement_;
+  std::vector<std::size_t> widths_;
+  std::vector<Column> columns_;
+  SQLULEN fetched_ = 0;
+  SQLULEN row_ = 0;
+  SQLUSMALLINT status_[kRows] = {};
+  bool done_ = false;
+};
+
+struct BulkColumn {
+  std::string name;
+  std::string signature;  // what SQLColumns' description of the type depends on
+};
+
+struct BulkIndexKey {
+  std::string indexName;
+  bool primary = false;
+  bool unique = false;
+  int ordinal = 0;
+  int attnum = 0;
+  std::optional<std::string> columnName;  // the table column the key names
+  std::optional<std::string> expression;  // the expression's text, for attnum 0
+  bool descending = false;
+};
+
+struct BulkTable {
+  std::string schema;
+  std::string name;
+  std::vector<BulkColumn> columns;
+  std::vector<BulkIndexKey> keys;  // in SQLStatistics order
+};
+
+using TableKey = std::pair<std::string, std::string>;
+
+struct BulkCatalog {
+  std::unordered_map<long long, BulkTable> tables;  // by table oid
+  std::map<TableKey, long long> byName;             // (schema, table) → oid
+  std::map<TableKey, long long> indexOwner;         // (schema, index) → table oid
+};
+
+constexpr std::size_t kNameWidth = 256;  // names are at most 63 bytes
+
+long long Required(const std::optional<long long>& value) {
+  if (!value) throw Error("A catalog value is missing");
+  return *value;
+}
+
+void ReadColumns(const Handle& connection, BulkCatalog& catalog) {
+  Handle statement = NewHandle(SQL_HANDLE_STMT, connection);
+  BlockReader reader(statement, {0, kNameWidth, kNameWidth, 8, 0, kNameWidth, 0, 0, 0, 8, 8, 0});
+  Check(SQLExecDirect(statement.get(), Text(kColumnsQuery), SQL_NTS), statement, "SQLExecDirect");
+  BulkTable* table = nullptr;
+  long long current = -1;
+  while (reader.Next()) {
+    const long long oid = Required(reader.Integer(0));
+    if (oid != current || !table) {
+      current = oid;
+      table = &catalog.tables[oid];
+      table->schema = reader.Text(1).value_or("");
+      table->name = reader.Text(2).value_or("");
+      catalog.byName.emplace(TableKey{table->schema, table->name}, oid);
+    }
+    BulkColumn column;
+    column.name = reader.Text(5).value_or("");
+    column.signature = reader.Text(3).value_or("") + '|' + std::to_string(Required(reader.Integer(6))) + '|' +
+                       std::to_string(Required(reader.Integer(7))) + '|' + std::to_string(Required(reader.Integer(8))) +
+                       '|' + reader.Text(9).value_or("") + '|' + reader.Text(10).value_or("") + '|' +
+                       std::to_string(Required(reader.Integer(11)));
+    table->columns.push_back(std::move(column));
+  }
+}
+
+void ReadIndexes(const Handle& connection, BulkCatalog& catalog) {
+  Handle statement = NewHandle(SQL_HANDLE_STMT, connection);
+  BlockReader reader(statement, {0, kNameWidth, 0, 0, 0, 0, kNameWidth, 8192, 0});
+  Check(SQLExecDirect(statement.get(), Text(kIndexesQuery), SQL_NTS), statement, "SQLExecDirect");
+  while (reader.Next()) {
+    auto table = catalog.tables.find(Required(reader.Integer(0)));
+    if (table == catalog.tables.end()) continue;
+    BulkIndexKey key;
+    key.indexName = reader.Text(1).value_or("");
+    key.primary = Required(reader.Integer(2)) != 0;
+    key.unique = Required(reader.Integer(3)) != 0;
+    key.ordinal = static_cast<int>(Required(reader.Integer(4)));
+    key.attnum = static_cast<int>(Required(reader.Integer(5)));
+    key.columnName = reader.Text(6);
+    key.expression = reader.Text(7);
+    key.descending = Required(reader.Integer(8)) != 0;
+    catalog.indexOwner.emplace(TableKey{table->second.schema, key.indexName}, table->first);
+    table->second.keys.push_back(std::move(key));
+  }
+}
+
+// The rows psqlODBC's SQLStatistics gives for the table.
+std::vector<StatisticsRow> StatisticsOf(const BulkTable& table) {
+  std::vector<StatisticsRow> rows;
+  if (table.columns.empty()) return rows;
+  for (const BulkIndexKey& key : table.keys) {
+    std::string name;
+    if (key.attnum == 0) name = key.expression.value_or("");
+    else if (key.columnName) name = *key.columnName;
+    else name = key.attnum == -2 ? "oid" : "UNKNOWN";
+    rows.push_back(StatisticsRow{key.indexName, !key.unique, key.ordinal, name, key.descending ? "D" : "A"});
+  }
+  return rows;
+}
+
+// The rows psqlODBC's SQLPrimaryKeys gives for the table: the key columns of
+// its primary index, else of an index named "<table>_pkey" in its schema.
+std::vector<PrimaryKeyRow> PrimaryKeyOf(const BulkTable& table, const BulkCatalog& catalog) {
+  std::vector<PrimaryKeyRow> rows;
+  const auto collect = [&rows](const BulkTable& owner, const auto& wanted) {
+    for (const BulkIndexKey& key : owner.keys)
+      if (wanted(key) && key.columnName)
+        rows.push_back(PrimaryKeyRow{*key.columnName, static_cast<int>(rows.size() + 1), key.indexName});
+  };
+  collect(table, [](const BulkIndexKey& key) { return key.primary; });
+  if (!rows.empty()) return rows;
+  const std::string pkeyName = table.name + "_pkey";
+  auto owner = catalog.indexOwner.find(TableKey{table.schema, pkeyName});
+  if (owner != catalog.indexOwner.end())
+    collect(catalog.tables.at(owner->second),
+            [&pkeyName](const BulkIndexKey& key) { return key.indexName == pkeyName; });
+  return rows;
+}
+
+// Which sample tables to check against the catalog functions: the first
+// table of each kind of index the run meets.
+std::vector<std::size_t> Samples(const std::vector<const BulkTable*>& tables) {
+  std::vector<std::size_t> samples;
+  const auto first = [&](const auto& has) {
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      if (has(*tables[i])) {
+        if (std::find(samples.begin(), samples.end(), i) == samples.end()) samples.push_back(i);
+        return;
+      }
+  };
+  const auto anyKey = [](const auto& test) {
+    return [test](const BulkTable& t) { return std::any_of(t.keys.begin(), t.keys.end(), test); };
+  };
+  first(anyKey([](const BulkIndexKey& k) { return k.primary; }));
+  first(anyKey([](const BulkIndexKey& k) { return k.unique && !k.primary; }));
+  first(anyKey([](const BulkIndexKey& k) { return !k.unique; }));
+  first(anyKey([](const BulkIndexKey& k) { return k.attnum == 0; }));
+  first(anyKey([](const BulkIndexKey& k) { return k.descending; }));
+  first([](const BulkTable& t) {
+    return !t.keys.empty() && std::none_of(t.keys.begin(), t.keys.end(), [](const auto& k) { return k.primary; });
+  });
+  if (samples.empty() && !tables.empty()) samples.push_back(0);
+  return samples;
+}
+
+}  // namespace
+
+bool IsPostgres(const Handle& connection) {
+  char name[64] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_DBMS_NAME, name, sizeof name, &length))) return false;
+  return std::strcmp(name, "PostgreSQL") == 0;
+}
+
+std::map<TableKey, CatalogRows> ReadPostgresCatalog(const Handle& connection, const NameArguments& names,
+                                                    const std::vector<TableIdentity>& wanted) {
+  BulkCatalog catalog;
+  ReadColumns(connection, catalog);
+  ReadIndexes(connection, catalog);
+
+  std::vector<const BulkTable*> tables;
+  std::vector<TableIdentity> identities;
+  for (const TableIdentity& identity : wanted) {
+    if (!identity.schema) continue;
+    auto found = catalog.byName.find(TableKey{*identity.schema, identity.table});
+    if (found == catalog.byName.end()) continue;
+    tables.push_back(&catalog.tables.at(found->second));
+    identities.push_back(identity);
+  }
+
+  // How SQLColumns describes each distinct column type, learnt from the
+  // first table that has it.
+  std::map<std::string, ServerColumn> types;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const BulkTable& table = *tables[i];
+    if (std::all_of(table.columns.begin(), table.columns.end(),
+                    [&types](const BulkColumn& c) { return types.count(c.signature) != 0; }))
+      continue;
+    TableIdentity identity = identities[i];
+    const std::vector<ServerColumn> reported = ReadColumnRows(connection, names, identity);
+    if (reported.size() != table.columns.size()) throw Error("The catalog's columns disagree with SQLColumns");
+    for (std::size_t c = 0; c < reported.size(); ++c) {
+      if (reported[c].name != table.columns[c].name) throw Error("The catalog's columns disagree with SQLColumns");
+      ServerColumn type = reported[c];
+      type.name.clear();
+      auto [known, added] = types.emplace(table.columns[c].signature, type);
+      if (!added && !SameColumn(known->second, type)) throw Error("A column type is described in two ways");
+    }
+  }
+
+  std::map<TableKey, CatalogRows> result;
+  for (const BulkTable* table : tables) {
+    CatalogRows rows;
+    for (const BulkColumn& column : table->columns) {
+      ServerColumn described = types.at(column.signature);
+      described.name = column.name;
+      rows.columns.push_back(std::move(described));
+    }
+    rows.statistics = StatisticsOf(*table);
+    rows.primaryKey = PrimaryKeyOf(*table, catalog);
+    result.emplace(TableKey{table->schema, table->name}, std::move(rows));
+  }
+
+  for (std::size_t i : Samples(tables)) {
+    const CatalogRows direct = ReadCatalogRows(connection, names, identities[i], tables[i]->name);
+    if (!(direct == result.at(TableKey{tables[i]->schema, tables[i]->name})))
+      throw Error("The catalog's indexes disagree with SQLStatistics");
+  }
+  return result;
+}
+
+}  // namespace quillet::odbc
