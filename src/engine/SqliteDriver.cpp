@@ -1,6 +1,328 @@
-// SCAFFOLD: replaced by the real driver.
 #include "engine/SqliteDriver.h"
+
 #include "common/Error.h"
+#include "engine/SqliteHandle.h"
+#include "engine/SqliteIndexSql.h"
+#include "engine/TypeMapping.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace quillet {
-std::unique_ptr<Connection> OpenSqlite(const AliasDefinition&) { throw Error("SQLite driver not built yet"); }
+namespace {
+
+using sqlite::DatabaseHandle;
+using sqlite::StatementHandle;
+using sqlite::Text;
+
+// SQLite compares names with ASCII case folding only.
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+bool IsSystemTable(std::string_view name) { return name.size() >= 7 && FoldCase(name.substr(0, 7)) == "sqlite_"; }
+
+// The name of the index described for a rowid-alias key, which SQLite keeps
+// in no index. Names beginning "sqlite_" are reserved to SQLite, so no index
+// a user made can carry it.
+constexpr std::string_view kRowidIndexName = "sqlite_rowid";
+
+// A read transaction around one catalog read, so that the schema version and
+// every pragma see the same database. Ended on every path.
+class ReadTransaction {
+ public:
+  ReadTransaction(sqlite3* db, sqlite3_stmt* begin, sqlite3_stmt* rollback) : db_(db), rollback_(rollback) {
+    sqlite3_step(begin);  // a deferred BEGIN takes no lock and cannot be busy
+    sqlite3_reset(begin);
+  }
+  ~ReadTransaction() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* rollback_;
+};
+
+class SqliteConnection final : public Connection {
+ public:
+  SqliteConnection(const AliasDefinition& alias, int busyTimeoutMs);
+
+  std::vector<std::string> TableNames(bool systemTables) override;
+  TableDescription DescribeTable(const std::string& entry) override;
+
+ private:
+  struct TableInfo {
+    std::string name;
+    // An index row in the schema, or a WITHOUT ROWID table (whose primary
+    // index has no row). A table without either has no index to read.
+    bool mayHaveIndexes = false;
+  };
+
+  [[noreturn]] void Fail(const std::string& context) const;
+  StatementHandle Prepare(const std::string& sql, const std::string& context, unsigned flags = 0) const;
+  bool Step(sqlite3_stmt* statement, const std::string& context) const;
+  void Refresh(const std::string& context);
+  const TableInfo* Find(std::string_view name) const;
+  const TableInfo* Resolve(const std::string& entry) const;
+  void ReadColumns(const TableInfo& table, TableDescription& description, std::vector<int>& positionOfCid,
+                   std::vector<std::pair<long long, int>>& keyPositions, const std::string& context) const;
+  void ReadIndexes(const TableInfo& table, TableDescription& description, const std::vector<int>& positionOfCid,
+                   const std::string& context) const;
+  std::string IndexExpression(const std::string& index, const std::string& context) const;
+
+  std::string path_;
+  bool enableBCD_;
+  DatabaseHandle db_;
+  StatementHandle begin_, rollback_, schemaVersion_, indexSql_;
+  long long version_ = -1;
+  std::vector<std::string> order_;                     // table names in the schema's order
+  std::unordered_map<std::string, TableInfo> tables_;  // by folded name
+  std::unordered_set<std::string> listed_;
+};
+
+SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeoutMs)
+    : path_(alias.database), enableBCD_(alias.enableBCD) {
+  const std::string context = "Cannot open database file " + path_;
+  // A relative name is made explicit so that SQLite never reads it as a
+  // "file:" URI, which could ask for the file to be created.
+  const std::string filename = !path_.empty() && path_.front() == '/' ? path_ : "./" + path_;
+  struct stat info;
+  if (::stat(filename.c_str(), &info) != 0) {
+    if (errno == ENOENT) throw Error("Database file not found: " + path_);
+  } else if (S_ISDIR(info.st_mode)) {
+    throw Error(context + ": it is a directory");
+  }
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(filename.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  db_.reset(raw);
+  if (rc != SQLITE_OK) {
+    if (!db_) throw Error(context + ": " + sqlite3_errstr(rc));
+    Fail(context);
+  }
+  sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
+  begin_ = Prepare("BEGIN", context, SQLITE_PREPARE_PERSISTENT);
+  rollback_ = Prepare("ROLLBACK", context, SQLITE_PREPARE_PERSISTENT);
+  schemaVersion_ = Prepare("PRAGMA main.schema_version", context, SQLITE_PREPARE_PERSISTENT);
+  // SQLite opens lazily: reading the schema now is what finds a file that is
+  // no database, or a damaged one.
+  ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
+  Refresh(context);
+  indexSql_ = Prepare("SELECT sql FROM main.sqlite_schema WHERE type = 'index' AND name = ?1", context,
+                      SQLITE_PREPARE_PERSISTENT);
+}
+
+void SqliteConnection::Fail(const std::string& context) const { throw Error(context + ": " + sqlite3_errmsg(db_.get())); }
+
+StatementHandle SqliteConnection::Prepare(const std::string& sql, const std::string& context, unsigned flags) const {
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()), flags, &raw, nullptr);
+  StatementHandle statement(raw);
+  if (rc != SQLITE_OK) Fail(context);
+  return statement;
+}
+
+// True for a row, false when done.
+bool SqliteConnection::Step(sqlite3_stmt* statement, const std::string& context) const {
+  const int rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(statement);
+  Fail(context);
+}
+
+// Rereads the table list from the schema when the schema has changed since
+// it was last read; the schema version moves with every change.
+void SqliteConnection::Refresh(const std::string& context) {
+  sqlite3_reset(schemaVersion_.get());
+  const long long version = Step(schemaVersion_.get(), context) ? sqlite3_column_int64(schemaVersion_.get(), 0) : 0;
+  sqlite3_reset(schemaVersion_.get());
+  if (version == version_) return;
+
+  std::vector<std::string> order;
+  std::unordered_map<std::string, TableInfo> tables;
+  std::vector<std::string> indexed;
+  StatementHandle rows = Prepare("SELECT type, name, tbl_name, sql FROM main.sqlite_schema", context);
+  while (Step(rows.get(), context)) {
+    const std::string type = Text(rows.get(), 0);
+    if (type == "index") {
+      indexed.push_back(FoldCase(Text(rows.get(), 2)));
+    } else if (type == "table") {
+      TableInfo info;
+      info.name = Text(rows.get(), 1);
+      info.mayHaveIndexes = FoldCase(Text(rows.get(), 3)).find("without") != std::string::npos;
+      order.push_back(info.name);
+      tables.emplace(FoldCase(info.name), std::move(info));
+    }
+  }
+  for (const std::string& table : indexed)
+    if (const auto found = tables.find(table); found != tables.end()) found->second.mayHaveIndexes = true;
+  order_ = std::move(order);
+  tables_ = std::move(tables);
+  version_ = version;
+}
+
+const SqliteConnection::TableInfo* SqliteConnection::Find(std::string_view name) const {
+  const auto found = tables_.find(FoldCase(name));
+  return found == tables_.end() ? nullptr : &found->second;
+}
+
+const SqliteConnection::TableInfo* SqliteConnection::Resolve(const std::string& entry) const {
+  if (const TableInfo* table = Find(entry)) return table;
+  // A listed entry names its table exactly; only a name from elsewhere may
+  // carry an owner to drop.
+  if (listed_.count(entry)) return nullptr;
+  const std::size_t dot = entry.find('.');
+  if (dot == std::string::npos) return nullptr;
+  return Find(std::string_view(entry).substr(dot + 1));
+}
+
+std::vector<std::string> SqliteConnection::TableNames(bool systemTables) {
+  const std::string context = "Cannot read the tables of " + path_;
+  ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
+  Refresh(context);
+  std::vector<std::string> names;
+  names.reserve(order_.size());
+  for (const std::string& name : order_) {
+    if (!systemTables && IsSystemTable(name)) continue;
+    listed_.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+void SqliteConnection::ReadColumns(const TableInfo& table, TableDescription& description,
+                                   std::vector<int>& positionOfCid, std::vector<std::pair<long long, int>>& keyPositions,
+                                   const std::string& context) const {
+  StatementHandle rows = Prepare("PRAGMA main.table_xinfo(" + QuoteSqliteIdentifier(table.name) + ")", context);
+  // Columns: cid, name, type, notnull, dflt_value, pk, hidden.
+  while (Step(rows.get(), context)) {
+    ServerColumn server;
+    server.name = Text(rows.get(), 1);
+    server.typeName = Text(rows.get(), 2);
+    server.sqliteAffinity = true;
+    ColumnDescription column = MapServerColumn(server, enableBCD_);
+    if (const int hidden = sqlite3_column_int(rows.get(), 6); hidden != 0) {
+      // Generated columns and a virtual table's hidden columns take no
+      // value from an insert or an update: they keep their position but
+      // get no field.
+      column.kind = ColumnKind::Other;
+      column.subKind = ColumnSubKind::None;
+      column.units1 = column.units2 = 0;
+      column.length = 0;
+      column.serverType = (server.typeName.empty() ? "" : server.typeName + ", ") +
+                          (hidden == 1 ? "hidden" : "generated");
+    }
+    description.columns.push_back(std::move(column));
+    const int position = static_cast<int>(description.columns.size());
+    const int cid = sqlite3_column_int(rows.get(), 0);
+    if (cid >= 0) {
+      if (static_cast<std::size_t>(cid) >= positionOfCid.size()) positionOfCid.resize(static_cast<std::size_t>(cid) + 1, 0);
+      positionOfCid[static_cast<std::size_t>(cid)] = position;
+    }
+    if (const long long pk = sqlite3_column_int64(rows.get(), 5); pk > 0) keyPositions.emplace_back(pk, position);
+  }
+}
+
+std::string SqliteConnection::IndexExpression(const std::string& index, const std::string& context) const {
+  sqlite3_stmt* statement = indexSql_.get();
+  sqlite3_reset(statement);
+  sqlite3_bind_text(statement, 1, index.data(), static_cast<int>(index.size()), SQLITE_TRANSIENT);
+  std::string key;
+  if (Step(statement, context)) key = IndexKeyText(Text(statement, 0));
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return key;
+}
+
+void SqliteConnection::ReadIndexes(const TableInfo& table, TableDescription& description,
+                                   const std::vector<int>& positionOfCid, const std::string& context) const {
+  StatementHandle list = Prepare("PRAGMA main.index_list(" + QuoteSqliteIdentifier(table.name) + ")", context);
+  // Columns: seq, name, unique, origin, partial.
+  while (Step(list.get(), context)) {
+    IndexDescription index;
+    index.name = Text(list.get(), 1);
+    index.unique = sqlite3_column_int(list.get(), 2) != 0;
+    index.primary = Text(list.get(), 3) == "pk";
+    description.indexes.push_back(std::move(index));
+  }
+  list.reset();
+  for (IndexDescription& index : description.indexes) {
+    StatementHandle keys = Prepare("PRAGMA main.index_xinfo(" + QuoteSqliteIdentifier(index.name) + ")", context);
+    // Columns: seqno, cid, name, desc, coll, key.
+    while (Step(keys.get(), context)) {
+      if (sqlite3_column_int(keys.get(), 5) == 0) continue;  // the row's locator, not the key
+      const int cid = sqlite3_column_int(keys.get(), 1);
+      if (sqlite3_column_int(keys.get(), 3) != 0) index.descending = true;
+      const auto* collation = reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 4));
+      if (collation && sqlite3_stricmp(collation, "NOCASE") == 0) index.caseInsensitive = true;
+      if (cid < 0 || static_cast<std::size_t>(cid) >= positionOfCid.size()) {
+        index.expression = true;
+        continue;
+      }
+      index.keys.push_back({positionOfCid[static_cast<std::size_t>(cid)], Text(keys.get(), 2)});
+    }
+    if (index.expression) index.keyExpression = IndexExpression(index.name, context);
+  }
+}
+
+TableDescription SqliteConnection::DescribeTable(const std::string& entry) {
+  const std::string context = "Cannot read table " + entry;
+  ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
+  Refresh(context);
+  const TableInfo* table = Resolve(entry);
+  if (!table) throw Error("Table does not exist: " + entry);
+
+  TableDescription description;
+  std::vector<int> positionOfCid;
+  std::vector<std::pair<long long, int>> keyPositions;  // (rank in the primary key, position)
+  ReadColumns(*table, description, positionOfCid, keyPositions, context);
+  if (description.columns.empty()) throw Error("Table does not exist: " + entry);
+  if (table->mayHaveIndexes) ReadIndexes(*table, description, positionOfCid, context);
+
+  // A primary key with no index of its own is the rowid: describe it as the
+  // primary index it acts as.
+  const bool hasPrimary = std::any_of(description.indexes.begin(), description.indexes.end(),
+                                      [](const IndexDescription& index) { return index.primary; });
+  if (!keyPositions.empty() && !hasPrimary) {
+    std::sort(keyPositions.begin(), keyPositions.end());
+    IndexDescription rowid;
+    rowid.name = kRowidIndexName;
+    rowid.primary = true;
+    rowid.unique = true;
+    for (const auto& [rank, position] : keyPositions)
+      rowid.keys.push_back({position, description.columns[static_cast<std::size_t>(position - 1)].name});
+    description.indexes.insert(description.indexes.begin(), std::move(rowid));
+  }
+  return description;
+}
+
+}  // namespace
+
+std::string QuoteSqliteIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias) { return OpenSqlite(alias, kSqliteBusyTimeoutMs); }
+
+std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias, int busyTimeoutMs) {
+  return std::make_unique<SqliteConnection>(alias, busyTimeoutMs);
+}
+
 }  // namespace quillet

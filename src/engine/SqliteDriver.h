@@ -3,10 +3,28 @@
 
 #include "engine/Engine.h"
 
+#include <string>
+#include <string_view>
+
 namespace quillet {
 
+// How long a catalog read waits for another connection's write lock before
+// it fails with "database is locked".
+inline constexpr int kSqliteBusyTimeoutMs = 5000;
+
 // Opens the alias's database file read-only; never creates it. User name and
-// password do not apply. Throws Error when the file is missing or no database.
+// password do not apply. The whole schema is read at once, so a missing
+// file, a file that is no database and a damaged one all throw Error here,
+// naming the file. Table list entries are the tables' names alone, system
+// tables being those whose names begin with "sqlite_". An entry that was
+// listed names exactly that table; any other entry names the table of that
+// whole name, else (an "owner.table" entry) the table named after its first
+// ".". A busy database is waited for busyTimeoutMs, then reported.
 std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias);
+std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias, int busyTimeoutMs);
+
+// A name as a SQLite identifier: in double quotes, inner quotes doubled.
+// Safe for any text, since PRAGMA arguments cannot be bound.
+std::string QuoteSqliteIdentifier(std::string_view name);
 
 }  // namespace quillet
