@@ -57,6 +57,9 @@ bool TableListed(const Handle& connection, const NameArguments& names, const Tab
   return false;
 }
 
+const std::string& NameOf(const PrimaryKeyRow& row) { return row.columnName; }
+const std::string& NameOf(const IndexKeyColumn& key) { return key.name; }
+
 }  // namespace
 
 bool operator==(const StatisticsRow& a, const StatisticsRow& b) {
@@ -240,14 +243,24 @@ TableDescription DescribeRows(const CatalogRows& rows, bool enableBCD) {
         markPrimary(index);
         return description;
       }
-  for (IndexDescription& index : description.indexes) {
-    if (!index.unique || index.expression || index.keys.size() != key.size()) continue;
-    if (std::equal(key.begin(), key.end(), index.keys.begin(),
-                   [](const PrimaryKeyRow& k, const IndexKeyColumn& c) { return k.columnName == c.name; })) {
-      markPrimary(index);
-      return description;
+  // The key's columns in key order; then, for drivers that number the key
+  // in column order (SQLite's ODBC driver), in any order.
+  for (bool anyOrder : {false, true})
+    for (IndexDescription& index : description.indexes) {
+      if (!index.unique || index.expression || index.keys.size() != key.size()) continue;
+      const bool same = anyOrder ? std::is_permutation(key.begin(), key.end(), index.keys.begin(),
+                                                       [](const auto& k, const auto& c) {
+                                                         return NameOf(k) == NameOf(c);
+                                                       })
+                                 : std::equal(key.begin(), key.end(), index.keys.begin(),
+                                              [](const PrimaryKeyRow& k, const IndexKeyColumn& c) {
+                                                return k.columnName == c.name;
+                                              });
+      if (same) {
+        markPrimary(index);
+        return description;
+      }
     }
-  }
   // No index of the key's own: one described from the key alone, named so
   // that it clashes with no other index of the table.
   IndexDescription primary;

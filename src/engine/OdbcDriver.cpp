@@ -96,7 +96,21 @@ TableIdentity OdbcConnection::IdentityOf(const std::string& entry) const {
 }
 
 CatalogRows OdbcConnection::ReadRows(const std::string& entry) {
-  return ReadCatalogRows(connection_, names_, IdentityOf(entry), entry);
+  const TableIdentity identity = IdentityOf(entry);
+  try {
+    return ReadCatalogRows(connection_, names_, identity, entry);
+  } catch (const Error&) {
+    // A server without schemas may have tables whose names hold a ".": an
+    // unlisted entry that named no table when split may name one whole.
+    if (!identity.schema || listed_.count(entry) != 0) throw;
+    TableIdentity whole;
+    whole.table = entry;
+    try {
+      return ReadCatalogRows(connection_, names_, whole, entry);
+    } catch (const Error&) {
+    }
+    throw;
+  }
 }
 
 const CatalogRows* OdbcConnection::PrefetchedRows(const std::string& entry) const {

@@ -9,7 +9,8 @@
 namespace quillet::odbc {
 namespace {
 
-// Every column of every relation SQLTables can list, with what decides how
+// Every column of every relation SQLTables can list (a relation without
+// columns as one row of nulls), with what decides how
 // psqlODBC's SQLColumns describes its type: the type and modifier, and the
 // flags it reads for nullability and auto-increment.
 constexpr const char* kColumnsQuery =
@@ -18,7 +19,7 @@ constexpr const char* kColumnsQuery =
     " (d.adbin IS NOT NULL AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')::int4"
     " FROM pg_catalog.pg_class c"
     " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-    " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+    " LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
     " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
     " WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')"
     " ORDER BY c.oid, a.attnum";
@@ -170,6 +171,7 @@ void ReadColumns(const Handle& connection, BulkCatalog& catalog) {
       table->name = reader.Text(2).value_or("");
       catalog.byName.emplace(TableKey{table->schema, table->name}, oid);
     }
+    if (!reader.Integer(4)) continue;  // no columns
     BulkColumn column;
     column.name = reader.Text(5).value_or("");
     column.signature = reader.Text(3).value_or("") + '|' + std::to_string(Required(reader.Integer(6))) + '|' +
