@@ -1,0 +1,43 @@
+// The options dialog: the four generation options of section "Options".
+#pragma once
+
+#include "settings/IniFile.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+namespace quillet {
+
+class TOptionsForm : public QDialog {
+ public:
+  // A hidden dialog over config, which must outlive it.
+  explicit TOptionsForm(const IniFile& config, QWidget* parent = nullptr);
+
+ protected:
+  // Every showing reads the four options anew; the first one centres the
+  // dialog on the screen, later ones keep the place it was closed at.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+  // Writes P1 to P4 from the boxes, in that order, then closes with OK. A
+  // refused write is reported; the dialog closes all the same.
+  void OKBtnClick();
+
+  const IniFile& config_;
+  bool placed_ = false;
+  QGroupBox* InsGrp;
+  QCheckBox* IdentChk;
+  QCheckBox* PKeyChk;
+  QCheckBox* OutChk;
+  QGroupBox* UpdGrp;
+  QGroupBox* DelGrp;
+  QCheckBox* OnlyChk;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+};
+
+}  // namespace quillet
