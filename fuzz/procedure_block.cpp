@@ -1,0 +1,166 @@
+// Fuzz target: the script block of one table, and its findings, on arbitrary
+// field and index records. The input gives, in order: the four options, the
+// group name, the table list entry, then field records (type 0..26, size,
+// precision, name of any bytes), index records (options, name, a key field
+// list made of field names or of raw bytes, expression) and undescribed
+// columns.
+//
+// The block must be 45 lines (47 with the identity return), each ending in
+// CR LF, start with "\r\n/* ", keep its fixed lines in their places, keep
+// the table's name from ending or opening its comment, and grant to the
+// group. FindProblems must tell every missing primary key and undescribed
+// column, in messages that begin with the table's entry.
+#include "FuzzSupport.h"
+
+#include "generator/Findings.h"
+#include "generator/ProcedureScript.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace quillet;
+using namespace quillet::fuzz;
+
+namespace {
+
+// Keeps each line as the block gave it, besides the text it makes.
+class LineRecorder final : public ScriptWriter {
+ public:
+  void AddLine(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+TableDefinitions ReadTable(Input& input) {
+  TableDefinitions table;
+  const std::size_t fields = input.Pick(12);
+  for (std::size_t i = 0; i < fields; ++i) {
+    TFieldDef field;
+    field.DataType = static_cast<TFieldType>(input.Pick(kFieldTypeCount));
+    field.Size = input.U16();
+    field.Precision = static_cast<std::int32_t>(input.U32());
+    field.FieldNo = static_cast<int>(i + 1);
+    field.Required = input.Bool();
+    field.Name = input.String(48);
+    table.FieldDefs.push_back(std::move(field));
+  }
+  const std::size_t indexes = input.Pick(5);
+  for (std::size_t i = 0; i < indexes; ++i) {
+    TIndexDef index;
+    index.Options = static_cast<TIndexOptions>(input.Byte() & 0x1f);
+    index.Name = input.String(16);
+    const std::uint8_t keys = input.Byte();
+    if (keys & 0x80 || table.FieldDefs.empty()) {
+      index.Fields = input.String(64);  // any text, ";" or not
+    } else {
+      // Up to seven field names, by position, joined as a catalog joins them.
+      for (std::size_t k = 0; k < (keys & 7u); ++k) {
+        if (k > 0) index.Fields += ';';
+        index.Fields += table.FieldDefs[input.Pick(table.FieldDefs.size())].Name;
+      }
+    }
+    if (index.Has(ixExpression)) index.Expression = input.String(32);
+    table.IndexDefs.push_back(std::move(index));
+  }
+  const std::size_t undescribed = input.Pick(3);
+  for (std::size_t i = 0; i < undescribed; ++i) {
+    std::string name = input.String(32);
+    table.Undescribed.push_back({std::move(name), input.String(32)});
+  }
+  return table;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The fixed start of each line of the block; "*" marks a line of any text
+// (a parameter list), "" a line that must be empty.
+std::vector<std::string_view> LineShapes(bool identity) {
+  std::vector<std::string_view> shapes = {"", "/* ", "",
+                                          "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
+                                          "*", "as", "  insert into ", "  values ("};
+  if (identity) shapes.insert(shapes.end(), {"", "  return @@identity"});
+  shapes.insert(shapes.end(), {"go", "", "grant execute on ", "go", "",
+                               "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
+                               "*", "as", "  update ", "     set ", "   where ", "go", "", "grant execute on ", "go", "",
+                               "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
+                               "*", "as", "  delete ", "   where ", "go", "", "grant execute on ", "go"});
+  return shapes;
+}
+
+void CheckBlock(const std::string& entry, const TableDefinitions& table, const ProcedureOptions& options,
+                const std::string& group) {
+  TextScript script;
+  WriteProcedureBlock(script, entry, table, options, group);
+  const std::string& text = script.Text();
+  Check(StartsWith(text, "\r\n/* "), "the block does not start with an empty line and its comment", entry);
+  Check(EndsWith(text, "\r\n"), "the block does not end with CR LF", entry);
+  std::size_t lineEnds = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lineEnds;
+  Check(lineEnds >= 42 + 3, "the block has fewer than 45 lines", entry);
+
+  LineRecorder recorder;
+  WriteProcedureBlock(recorder, entry, table, options, group);
+  std::string joined;
+  for (const std::string& line : recorder.lines) joined += line + "\r\n";
+  Check(joined == text, "the block differs between writers", entry);
+
+  const std::vector<std::string_view> shapes = LineShapes(options.IncludeIdentity);
+  if (recorder.lines.size() != shapes.size())
+    Fail("the block has the wrong number of lines", entry + ": " + std::to_string(recorder.lines.size()));
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const std::string& line = recorder.lines[i];
+    if (shapes[i] == "*") continue;
+    const bool whole = shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || shapes[i] == "  return @@identity";
+    if (whole ? line != shapes[i] : !StartsWith(line, shapes[i]))
+      Fail("a line of the block is out of place", entry + ": line " + std::to_string(i) + " '" + line + "'");
+    if (shapes[i] == "grant execute on " && !EndsWith(line, " to " + group))
+      Fail("a grant line does not name the group", line);
+  }
+  // The name stands inside the comment and can neither end it nor open another.
+  const std::string& comment = recorder.lines[1];
+  Check(comment.size() >= 17 && EndsWith(comment, " procedures */"), "the comment line is not closed", comment);
+  const std::string_view inside = std::string_view(comment).substr(3, comment.size() - 3 - 14);
+  Check(inside.find("*/") == std::string_view::npos && inside.find("/*") == std::string_view::npos,
+        "the table name breaks out of its comment", comment);
+
+  bool primary = false;
+  for (const TIndexDef& index : table.IndexDefs) primary = primary || index.Has(ixPrimary);
+  const std::size_t whereLine = static_cast<std::size_t>(std::find(shapes.begin(), shapes.end(), "   where ") - shapes.begin());
+  const std::string& where = recorder.lines[whereLine];
+  Check((where == "   where <no primary key>") == !primary, "the where line does not follow the primary index", where);
+}
+
+void CheckFindings(const std::string& entry, const TableDefinitions& table, const ProcedureOptions& options) {
+  const std::vector<Finding> findings = FindProblems(entry, table, options);
+  bool primary = false;
+  for (const TIndexDef& index : table.IndexDefs) primary = primary || index.Has(ixPrimary);
+  std::size_t noKey = 0, undescribed = 0;
+  for (const Finding& finding : findings) {
+    Check(finding.table == entry, "a finding names another table", finding.message);
+    Check(StartsWith(finding.message, entry + ": "), "a finding's message does not begin with the table", finding.message);
+    noKey += finding.kind == FindingKind::NoPrimaryKey;
+    undescribed += finding.kind == FindingKind::UndescribedColumn;
+  }
+  Check(noKey == (primary ? 0u : 1u), "a missing primary key is told wrongly", entry);
+  Check(undescribed == table.Undescribed.size(), "undescribed columns are told wrongly", entry);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input input(data, size);
+  ProcedureOptions options;
+  const std::uint8_t flags = input.Byte();
+  options.IncludeIdentity = flags & 1;
+  options.KeyInParams = flags & 2;
+  options.KeyAsOutput = flags & 4;
+  options.DeleteByKeyOnly = flags & 8;
+  const std::string group = input.String(32);
+  const std::string entry = input.String(64);
+  const TableDefinitions table = ReadTable(input);
+  CheckBlock(entry, table, options, group);
+  CheckFindings(entry, table, options);
+  return 0;
+}
