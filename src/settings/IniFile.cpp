@@ -115,6 +115,15 @@ std::string OneLine(std::string_view value) {
   return text;
 }
 
+// What text needs so that its last line is ended and the next one starts on
+// a line of its own: nothing after a line feed, the line feed alone after a
+// lone carriage return (which ends no line), else a whole line end.
+std::string_view LineEndAfter(std::string_view text, std::string_view eol) {
+  if (text.ends_with('\n')) return {};
+  if (text.ends_with('\r')) return "\n";
+  return eol;
+}
+
 // Writes content to path through a temporary file renamed over it.
 void ReplaceFile(const std::string& path, const std::string& content) {
   struct stat existing {};
@@ -155,12 +164,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   } else if (at.sectionFound) {
     const Line& last = lines[at.sectionLastLine];
     updated.append(content, 0, last.end);
-    if (last.end == last.begin + last.text.size()) updated += eol;  // the last line had no line end
+    updated += LineEndAfter(updated, eol);
     updated += entry + eol;
     updated.append(content, last.end);
   } else {
     updated = content;
-    if (!updated.empty() && updated.back() != '\n') updated += eol;
+    if (!updated.empty()) updated += LineEndAfter(updated, eol);
     if (!updated.empty()) updated += eol;
     updated += "[" + std::string(Trim(section)) + "]" + eol + entry + eol;
   }

@@ -108,6 +108,29 @@ TEST_F(IniFileTest, WritesTouchOnlyTheirEntry) {
             "[Unknown]\r\na=1\r\nb=2 \r\n\r\n[Splitter]\r\nWidth=297\r\n");
 }
 
+// A file whose last line ends in a carriage return without a line feed: the
+// new entry must start a line of its own, not join that line.
+TEST_F(IniFileTest, WritesAfterALastLineEndedByACarriageReturnOnly) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"[s]\r", "[s]\r\nk=v\n"},
+      {"[s]\r\nk0=1\r", "[s]\r\nk0=1\r\nk=v\r\n"},
+      {"[t]\r", "[t]\r\n\n[s]\nk=v\n"},
+      {"[s]", "[s]\nk=v\n"},
+  };
+  for (const Case& c : cases) {
+    Store(c.before);
+    IniFile ini(path_);
+    ini.WriteString("s", "k", "v");
+    EXPECT_EQ(Content(), c.after) << c.before;
+    EXPECT_EQ(ini.ReadString("s", "k", "default"), "v") << c.before;
+    EXPECT_EQ(ini.ReadString("s", "k0", ""), std::string(c.before).find("k0") != std::string::npos ? "1" : "")
+        << c.before;
+  }
+}
+
 TEST_F(IniFileTest, LineBreaksInAValueCannotAddEntries) {
   IniFile ini(path_);
   ini.WriteString("Settings", "GroupName", "G\r\n[Options]\r\nP1=0");
