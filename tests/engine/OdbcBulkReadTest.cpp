@@ -92,8 +92,8 @@ class OdbcBulkReadTest : public ::testing::Test {
   void SetUp() override {
     server_ = odbc_test::ServerFromEnvironment();
     if (!server_) GTEST_SKIP() << "No PostgreSQL test server: run tools/test-server start DIR";
-    admin_ = OpenServer(*server_);
-    Execute(*admin_, "DROP SCHEMA IF EXISTS odbc_bulk CASCADE");
+    database_ = odbc_test::FreshDatabase(*server_);
+    admin_ = OpenServer(*server_, database_);
     Execute(*admin_, "CREATE SCHEMA odbc_bulk");
     for (const std::string& statement : Schema()) Execute(*admin_, statement);
   }
@@ -106,13 +106,18 @@ class OdbcBulkReadTest : public ::testing::Test {
     return entries;
   }
 
+  std::unique_ptr<odbc::OdbcConnection> Open(bool enableBCD = false) {
+    return OpenServer(*server_, database_, enableBCD);
+  }
+
   std::optional<odbc_test::TestServer> server_;
+  std::string database_;  // the test's own
   std::unique_ptr<odbc::OdbcConnection> admin_;
 };
 
 TEST_F(OdbcBulkReadTest, RowsAndDescriptionsAreTheSameEitherWay) {
-  auto single = OpenServer(*server_);
-  auto bulk = OpenServer(*server_);
+  auto single = Open();
+  auto bulk = Open();
   const std::vector<std::string> entries = Entries(*single);
   ASSERT_EQ(entries.size(), 11u) << testing::PrintToString(entries);
   ASSERT_EQ(Entries(*bulk), entries);
@@ -132,7 +137,7 @@ TEST_F(OdbcBulkReadTest, RowsAndDescriptionsAreTheSameEitherWay) {
 }
 
 TEST_F(OdbcBulkReadTest, TheSchemaReachesEveryCaseOfTheDescription) {
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   Entries(*connection);
   const TableDescription every = connection->DescribeTable("odbc_bulk.every_type");
   const auto index = [&](const TableDescription& table, const std::string& name) -> const IndexDescription& {
@@ -171,7 +176,7 @@ TEST_F(OdbcBulkReadTest, TheSchemaReachesEveryCaseOfTheDescription) {
 }
 
 TEST_F(OdbcBulkReadTest, TablesAcrossSchemasAndUnlistedEntriesArePrefetchedToo) {
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   // Never listed: identities come from splitting the entries.
   const std::vector<std::string> entries = {"odbc_bulk.Mixed_%Name", "odbc_bulk.Mixed%_Name", "odbc_bulk.lender"};
   connection->Prefetch(entries);
@@ -184,7 +189,7 @@ TEST_F(OdbcBulkReadTest, TablesAcrossSchemasAndUnlistedEntriesArePrefetchedToo) 
 }
 
 TEST_F(OdbcBulkReadTest, EnableBcdAppliesToPrefetchedTables) {
-  auto connection = OpenServer(*server_, "", true);
+  auto connection = Open(true);
   connection->Prefetch({"odbc_bulk.no_index"});
   ASSERT_NE(connection->PrefetchedRows("odbc_bulk.no_index"), nullptr);
   const TableDescription table = connection->DescribeTable("odbc_bulk.no_index");

@@ -120,9 +120,8 @@ class OdbcCatalogTest : public ::testing::Test {
   void SetUp() override {
     server_ = odbc_test::ServerFromEnvironment();
     if (!server_) GTEST_SKIP() << "No PostgreSQL test server: run tools/test-server start DIR";
-    admin_ = OpenServer(*server_);
-    Execute(*admin_, "DROP SCHEMA IF EXISTS odbc_catalog CASCADE");
-    Execute(*admin_, "DROP SCHEMA IF EXISTS \"Odbc Mixed\" CASCADE");
+    database_ = odbc_test::FreshDatabase(*server_);
+    admin_ = OpenServer(*server_, database_);
     Execute(*admin_, "CREATE SCHEMA odbc_catalog");
     Execute(*admin_, "CREATE SCHEMA \"Odbc Mixed\"");
     Execute(*admin_, "CREATE TABLE odbc_catalog.a_b (id integer PRIMARY KEY, v varchar(10))");
@@ -134,12 +133,17 @@ class OdbcCatalogTest : public ::testing::Test {
     Execute(*admin_, "CREATE TABLE odbc_catalog.no_columns ()");
   }
 
+  std::unique_ptr<odbc::OdbcConnection> Open(bool enableBCD = false) {
+    return OpenServer(*server_, database_, enableBCD);
+  }
+
   std::optional<odbc_test::TestServer> server_;
+  std::string database_;  // the test's own
   std::unique_ptr<odbc::OdbcConnection> admin_;
 };
 
 TEST_F(OdbcCatalogTest, TableListNamesSchemaAndTable) {
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   const std::vector<std::string> tables = connection->TableNames(false);
   for (const char* entry : {"odbc_catalog.a_b", "odbc_catalog.axb", "odbc_catalog.p%q", "odbc_catalog.pxq",
                             "Odbc Mixed.Mixed Table", "odbc_catalog.T\u00e4st\u00e9", "odbc_catalog.no_columns"})
@@ -153,7 +157,7 @@ TEST_F(OdbcCatalogTest, TableListNamesSchemaAndTable) {
 }
 
 TEST_F(OdbcCatalogTest, NamesAreExactInEveryWayOfPassingThem) {
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   connection->TableNames(false);
   struct Case {
     std::string entry;
@@ -187,7 +191,7 @@ TEST_F(OdbcCatalogTest, NamesAreExactInEveryWayOfPassingThem) {
 }
 
 TEST_F(OdbcCatalogTest, AnUnlistedEntryIsSplitAtItsFirstDot) {
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   // Never listed: the first "." separates schema and table.
   EXPECT_EQ(connection->DescribeTable("odbc_catalog.a_b").columns.size(), 2u);
   EXPECT_EQ(connection->DescribeTable("Odbc Mixed.Mixed Table").columns.size(), 1u);
@@ -195,7 +199,6 @@ TEST_F(OdbcCatalogTest, AnUnlistedEntryIsSplitAtItsFirstDot) {
   Execute(*admin_, "DROP TABLE IF EXISTS public.odbc_unqualified");
   Execute(*admin_, "CREATE TABLE public.odbc_unqualified (one integer, two integer)");
   EXPECT_EQ(connection->DescribeTable("odbc_unqualified").columns.size(), 2u);
-  Execute(*admin_, "DROP TABLE public.odbc_unqualified");
 }
 
 TEST_F(OdbcCatalogTest, VanishedTableFailsAtItsPlaceWithOrWithoutPrefetch) {
@@ -203,7 +206,7 @@ TEST_F(OdbcCatalogTest, VanishedTableFailsAtItsPlaceWithOrWithoutPrefetch) {
     SCOPED_TRACE(prefetch ? "prefetched" : "one by one");
     Execute(*admin_, "DROP TABLE IF EXISTS odbc_catalog.vanishing");
     Execute(*admin_, "CREATE TABLE odbc_catalog.vanishing (id integer)");
-    auto connection = OpenServer(*server_);
+    auto connection = Open();
     const std::vector<std::string> tables = connection->TableNames(false);
     ASSERT_TRUE(Contains(tables, "odbc_catalog.vanishing"));
     Execute(*admin_, "DROP TABLE odbc_catalog.vanishing");
@@ -213,7 +216,7 @@ TEST_F(OdbcCatalogTest, VanishedTableFailsAtItsPlaceWithOrWithoutPrefetch) {
     EXPECT_EQ(Message([&] { connection->DescribeTable(run[1]); }), "Table does not exist: odbc_catalog.vanishing");
     EXPECT_EQ(connection->DescribeTable(run[2]).columns.size(), 4u);
   }
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   EXPECT_EQ(Message([&] { connection->DescribeTable("odbc_catalog.never_was"); }),
             "Table does not exist: odbc_catalog.never_was");
 }
@@ -221,7 +224,7 @@ TEST_F(OdbcCatalogTest, VanishedTableFailsAtItsPlaceWithOrWithoutPrefetch) {
 TEST_F(OdbcCatalogTest, ServerGoingAwayMidRunIsAnErrorNotACrash) {
   for (bool prefetch : {false, true}) {
     SCOPED_TRACE(prefetch ? "prefetched" : "one by one");
-    auto connection = OpenServer(*server_);
+    auto connection = Open();
     const std::vector<std::string> tables = connection->TableNames(false);
     EXPECT_EQ(connection->DescribeTable("odbc_catalog.a_b").columns.size(), 2u);
     const std::string pid = QueryText(*connection, "SELECT pg_backend_pid()");
@@ -237,7 +240,7 @@ TEST_F(OdbcCatalogTest, ServerGoingAwayMidRunIsAnErrorNotACrash) {
 }
 
 TEST_F(OdbcCatalogTest, CatalogListFiltersThroughThePattern) {
-  auto connection = OpenServer(*server_);
+  auto connection = Open();
   std::vector<std::string> list;
   GetTableNames(*connection, "odbc_catalog.a*", true, false, list);
   EXPECT_EQ(list, (std::vector<std::string>{"odbc_catalog.a_b", "odbc_catalog.axb"}));

@@ -43,6 +43,8 @@ struct Case {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
 class OdbcRowsTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OdbcRowsTest, DescribesTheIndexes) {

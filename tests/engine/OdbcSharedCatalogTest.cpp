@@ -15,19 +15,12 @@
 #include <functional>
 
 namespace quillet::shared_schema {
+
+void PrintTo(const CatalogBackend& backend, std::ostream* out) { *out << backend.name; }
+
 namespace {
 
 using odbc_test::Execute;
-
-// A name for the current test's own database or file: tests run in parallel
-// processes, each test once.
-std::string PerTestName() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-  std::string clean;
-  for (char c : name) clean += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
-  return "odbc_" + std::to_string(std::hash<std::string>{}(clean) % 1000000000) + "_" + clean.substr(0, 30);
-}
 
 // A generation run as it goes: the list first; when the first table is
 // described, every listed table is prefetched, as a run does at its start.
@@ -67,12 +60,7 @@ CatalogBackend PostgresBackend(bool prefetch) {
                                       bool enableBCD) -> std::unique_ptr<Connection> {
     const std::optional<odbc_test::TestServer> server = odbc_test::ServerFromEnvironment();
     if (!server) throw Error("no test server");
-    *database = PerTestName();
-    {
-      auto admin = odbc_test::OpenServer(*server);
-      Execute(*admin, "DROP DATABASE IF EXISTS " + *database + " WITH (FORCE)");
-      Execute(*admin, "CREATE DATABASE " + *database);
-    }
+    *database = odbc_test::FreshDatabase(*server);
     {
       auto maker = odbc_test::OpenServer(*server, *database);
       for (const std::string& statement : statements) Execute(*maker, statement);
@@ -99,7 +87,7 @@ CatalogBackend SqliteOdbcBackend() {
   };
   backend.open = [path, connect](const std::vector<std::string>& statements,
                                  bool enableBCD) -> std::unique_ptr<Connection> {
-    *path = (std::filesystem::temp_directory_path() / (PerTestName() + ".db")).string();
+    *path = (std::filesystem::temp_directory_path() / (odbc_test::PerTestName() + ".db")).string();
     std::filesystem::remove(*path);
     {
       auto maker = connect(false);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,8 +103,24 @@ inline std::string QueryText(odbc::OdbcConnection& connection, const std::string
   return odbc::GetText(statement, 1).value_or("");
 }
 
-// Each test works in objects named after itself (a schema, a database, a
-// role), dropped first if a former run left them: tests run in parallel
-// processes on one server.
+// A name of the current test's own, for its database or file: the tests run
+// in parallel processes on one server, each test once.
+inline std::string PerTestName() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+  std::string clean;
+  for (char c : name) clean += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+  return "odbc_" + std::to_string(std::hash<std::string>{}(clean) % 1000000000) + "_" + clean.substr(0, 30);
+}
+
+// A fresh database of the current test's own, dropped first if a former run
+// left it; returns its name.
+inline std::string FreshDatabase(const TestServer& server) {
+  const std::string database = PerTestName();
+  auto admin = OpenServer(server);
+  Execute(*admin, "DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+  Execute(*admin, "CREATE DATABASE " + database);
+  return database;
+}
 
 }  // namespace quillet::odbc_test
