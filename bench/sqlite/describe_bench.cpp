@@ -2,7 +2,9 @@
 // SQLite driver, as a generation run of all tables does, and prints how long
 // opening, listing and loading took.
 //
-//   sqlite_describe_bench DATABASE [ROUNDS]
+//   sqlite_describe_bench DATABASE [ROUNDS] [--alone]
+//
+// --alone reads each table by itself, without announcing the run's tables.
 #include "catalog/Catalog.h"
 #include "engine/SqliteDriver.h"
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;
+  const bool alone = argc > 3 && std::string(argv[3]) == "--alone";
   quillet::AliasDefinition alias;
   alias.name = "Bench";
   alias.driver = "SQLite";
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> tables;
       quillet::GetTableNames(*connection, "*.*", true, false, tables);
       const Clock::time_point listed = Clock::now();
-      connection->Prefetch(tables);
+      if (!alone) connection->Prefetch(tables);
       std::size_t fields = 0, indexes = 0;
       for (const std::string& table : tables) {
         const quillet::TableDefinitions definitions = quillet::LoadTable(*connection, table);

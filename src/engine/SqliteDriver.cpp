@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,6 +35,11 @@ bool IsSystemTable(std::string_view name) { return name.size() >= 7 && FoldCase(
 // in no index. Names beginning "sqlite_" are reserved to SQLite, so no index
 // a user made can carry it.
 constexpr std::string_view kRowidIndexName = "sqlite_rowid";
+
+// How many prefetched tables are read under one lock. Taking and releasing
+// the lock costs as much as reading a table; a bounded batch keeps each read
+// as fresh as a one-table read to within a few milliseconds.
+constexpr std::size_t kReadAhead = 100;
 
 // A read transaction around one catalog read, so that the schema version and
 // every pragma see the same database. Ended on every path.
@@ -60,6 +67,7 @@ class SqliteConnection final : public Connection {
 
   std::vector<std::string> TableNames(bool systemTables) override;
   TableDescription DescribeTable(const std::string& entry) override;
+  void Prefetch(const std::vector<std::string>& entries) override;
 
  private:
   struct TableInfo {
@@ -80,6 +88,15 @@ class SqliteConnection final : public Connection {
   void ReadIndexes(const TableInfo& table, TableDescription& description, const std::vector<int>& positionOfCid,
                    const std::string& context) const;
   std::string IndexExpression(const std::string& index, const std::string& context) const;
+  TableDescription Read(const std::string& entry) const;
+  void ReadAhead();
+  void DropPrefetch();
+
+  // A prefetched table's description, or the error its read gave.
+  struct Prefetched {
+    TableDescription description;
+    std::optional<Error> error;
+  };
 
   std::string path_;
   bool enableBCD_;
@@ -89,6 +106,9 @@ class SqliteConnection final : public Connection {
   std::vector<std::string> order_;                     // table names in the schema's order
   std::unordered_map<std::string, TableInfo> tables_;  // by folded name
   std::unordered_set<std::string> listed_;
+  std::vector<std::string> pending_;  // the entries announced by Prefetch
+  std::size_t next_ = 0;              // the first of them not yet described
+  std::deque<Prefetched> ready_;      // read ahead for pending_[next_] on
 };
 
 SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeoutMs)
@@ -104,7 +124,8 @@ SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeout
     throw Error(context + ": it is a directory");
   }
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(filename.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  // One thread uses the connection, so SQLite need not lock its own mutexes.
+  const int rc = sqlite3_open_v2(filename.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
     if (!db_) throw Error(context + ": " + sqlite3_errstr(rc));
@@ -188,6 +209,7 @@ const SqliteConnection::TableInfo* SqliteConnection::Resolve(const std::string& 
 }
 
 std::vector<std::string> SqliteConnection::TableNames(bool systemTables) {
+  DropPrefetch();
   const std::string context = "Cannot read the tables of " + path_;
   ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
   Refresh(context);
@@ -276,10 +298,10 @@ void SqliteConnection::ReadIndexes(const TableInfo& table, TableDescription& des
   }
 }
 
-TableDescription SqliteConnection::DescribeTable(const std::string& entry) {
+// One table's description, within a read transaction whose schema has been
+// refreshed.
+TableDescription SqliteConnection::Read(const std::string& entry) const {
   const std::string context = "Cannot read table " + entry;
-  ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
-  Refresh(context);
   const TableInfo* table = Resolve(entry);
   if (!table) throw Error("Table does not exist: " + entry);
 
@@ -305,6 +327,60 @@ TableDescription SqliteConnection::DescribeTable(const std::string& entry) {
     description.indexes.insert(description.indexes.begin(), std::move(rowid));
   }
   return description;
+}
+
+TableDescription SqliteConnection::DescribeTable(const std::string& entry) {
+  if (next_ < pending_.size() && pending_[next_] == entry) {
+    if (ready_.empty()) ReadAhead();
+    ++next_;
+    if (!ready_.empty()) {
+      Prefetched table = std::move(ready_.front());
+      ready_.pop_front();
+      if (table.error) throw *table.error;
+      return std::move(table.description);
+    }
+  } else {
+    DropPrefetch();  // the calls left the announced order: read as asked
+  }
+  ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
+  Refresh("Cannot read table " + entry);
+  return Read(entry);
+}
+
+void SqliteConnection::Prefetch(const std::vector<std::string>& entries) {
+  DropPrefetch();
+  try {
+    pending_ = entries;
+  } catch (...) {
+    DropPrefetch();  // only a hint: without it every table is read alone
+  }
+}
+
+// Reads the next batch of announced tables under one lock, each exactly as
+// a one-table read would, its error kept for the moment it is asked for. When
+// the database cannot be read now nothing is read ahead, and the one-table
+// read reports why.
+void SqliteConnection::ReadAhead() {
+  try {
+    ReadTransaction transaction(db_.get(), begin_.get(), rollback_.get());
+    Refresh("Cannot read table " + pending_[next_]);
+    const std::size_t end = std::min(pending_.size(), next_ + kReadAhead);
+    for (std::size_t i = next_; i < end; ++i) {
+      try {
+        ready_.push_back({Read(pending_[i]), std::nullopt});
+      } catch (const Error& e) {
+        ready_.push_back({{}, e});
+      }
+    }
+  } catch (const Error&) {
+    ready_.clear();
+  }
+}
+
+void SqliteConnection::DropPrefetch() {
+  pending_.clear();
+  next_ = 0;
+  ready_.clear();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct CatalogBackend {
   // The table list entry the driver gives the table of that name.
   std::function<std::string(const std::string& table)> entry;
 };
+
+inline void PrintTo(const CatalogBackend& backend, std::ostream* out) { *out << backend.name; }
 
 inline std::string BackendName(const ::testing::TestParamInfo<CatalogBackend>& info) { return info.param.name; }
 
@@ -75,6 +78,37 @@ TEST_P(SharedCatalogTest, ATableDroppedAfterListingFailsItsLoad) {
   EXPECT_THROW(LoadTable(*connection, EntryFor("AuditLog")), Error);
   // The connection stays usable for the tables that remain.
   ExpectRecords(LoadTable(*connection, EntryFor("Customer")), ExpectedTables()[0]);
+}
+
+// What one load gives: the records, or the error's message.
+inline std::string LoadOutcome(Connection& connection, const std::string& entry) {
+  try {
+    const TableDefinitions table = LoadTable(connection, entry);
+    std::string text;
+    for (const std::string& line : Describe(table.FieldDefs)) text += line + "\n";
+    for (const TIndexDef& index : table.IndexDefs)
+      text += index.Name + " [" + index.Fields + "|" + index.Expression + "] " + std::to_string(index.Options) + "\n";
+    return text;
+  } catch (const Error& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+TEST_P(SharedCatalogTest, PrefetchedTablesLoadAsEachAloneWouldErrorsIncluded) {
+  std::unique_ptr<Connection> connection = Open();
+  std::vector<std::string> entries;
+  GetTableNames(*connection, "*.*", true, false, entries);
+  entries.insert(entries.begin() + 2, EntryFor("NoSuchTable"));
+  entries.push_back(entries.front());  // asked for twice
+  std::vector<std::string> alone;
+  for (const std::string& entry : entries) alone.push_back(LoadOutcome(*connection, entry));
+  ASSERT_EQ(alone[2].rfind("error: ", 0), 0u);
+
+  connection->Prefetch(entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(LoadOutcome(*connection, entries[i]), alone[i]) << entries[i];
+  // Calls that leave the announced order are answered all the same.
+  connection->Prefetch(entries);
+  for (std::size_t i = entries.size(); i-- > 0;) EXPECT_EQ(LoadOutcome(*connection, entries[i]), alone[i]) << entries[i];
 }
 
 TEST_P(SharedCatalogTest, AnEntryNamingNoTableFails) {

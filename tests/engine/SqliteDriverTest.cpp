@@ -382,6 +382,39 @@ TEST(SqliteSchemaChanges, ChangesByAnotherConnectionAreSeenAtOnce) {
   EXPECT_EQ(LoadTable(*connection, "First").FieldDefs.size(), 2u);
 }
 
+TEST(SqlitePrefetch, ManyTablesAreReadInBatchesEachFreshWhenItsBatchBegins) {
+  std::vector<std::string> schema, entries;
+  for (int i = 0; i < 250; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    schema.push_back("CREATE TABLE " + name + " (a" + std::to_string(i) + " integer PRIMARY KEY, b text)");
+    entries.push_back(name);
+  }
+  std::string path;
+  const std::unique_ptr<Connection> connection = OpenNew(schema, &path);
+  connection->Prefetch(entries);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(connection->DescribeTable(entries[i]).columns.at(0).name, "a" + std::to_string(i));
+  Writer(path).Execute("DROP TABLE t180");
+  for (int i = 10; i < 250; ++i) {
+    if (i == 180) {
+      EXPECT_EQ(ErrorOf([&] { connection->DescribeTable(entries[i]); }), "Table does not exist: t180");
+      continue;
+    }
+    EXPECT_EQ(connection->DescribeTable(entries[i]).columns.at(0).name, "a" + std::to_string(i));
+  }
+}
+
+TEST(SqlitePrefetch, ALockedDatabaseIsReportedByTheTableAskedFor) {
+  const std::string path = MakeDatabase({"CREATE TABLE t (a int)", "CREATE TABLE u (b int)"});
+  const std::unique_ptr<Connection> connection = OpenSqlite(Alias(path), 50);
+  Writer writer(path);
+  writer.Execute("CREATE TABLE v (c int)");  // a schema change to reread, under a lock
+  writer.Execute("BEGIN EXCLUSIVE");
+  connection->Prefetch({"t", "u"});
+  EXPECT_EQ(ErrorOf([&] { connection->DescribeTable("t"); }), "Cannot read table t: database is locked");
+  writer.Execute("COMMIT");
+  EXPECT_EQ(connection->DescribeTable("u").columns.at(0).name, "b");
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
