@@ -11,9 +11,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 
 namespace quillet {
+namespace shared_schema {
+
+void PrintTo(const CatalogBackend& backend, std::ostream* out) { *out << backend.name; }
+
+}  // namespace shared_schema
 namespace {
 
 namespace fs = std::filesystem;
@@ -401,6 +407,27 @@ TEST(SqlitePrefetch, ManyTablesAreReadInBatchesEachFreshWhenItsBatchBegins) {
     }
     EXPECT_EQ(connection->DescribeTable(entries[i]).columns.at(0).name, "a" + std::to_string(i));
   }
+}
+
+TEST(SqlitePrefetch, RepeatedAndOutOfOrderCallsAreAnsweredAsAlone) {
+  const std::unique_ptr<Connection> connection = OpenNew(shared_schema::Statements());
+  std::vector<std::string> entries;
+  GetTableNames(*connection, "*.*", true, false, entries);
+  entries.insert(entries.begin() + 2, "NoSuchTable");
+  entries.push_back(entries.front());  // asked for twice
+  std::vector<std::string> alone;
+  for (const std::string& entry : entries) alone.push_back(shared_schema::LoadOutcome(*connection, entry));
+
+  connection->Prefetch(entries);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    EXPECT_EQ(shared_schema::LoadOutcome(*connection, entries[i]), alone[i]) << entries[i];
+  connection->Prefetch(entries);
+  for (std::size_t i = entries.size(); i-- > 0;)
+    EXPECT_EQ(shared_schema::LoadOutcome(*connection, entries[i]), alone[i]) << entries[i];
+  connection->Prefetch(entries);
+  EXPECT_EQ(shared_schema::LoadOutcome(*connection, entries[0]), alone[0]);
+  EXPECT_EQ(shared_schema::LoadOutcome(*connection, entries[3]), alone[3]);  // skips ahead
+  EXPECT_EQ(shared_schema::LoadOutcome(*connection, entries[1]), alone[1]);
 }
 
 TEST(SqlitePrefetch, ALockedDatabaseIsReportedByTheTableAskedFor) {
