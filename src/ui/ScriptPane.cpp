@@ -1,5 +1,6 @@
 #include "ui/ScriptPane.h"
 
+#include <QFontDatabase>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,6 +24,8 @@ ScriptPane::ScriptPane(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setTabChangesFocus(false);
+  // Scripts read best with their columns lined up.
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 ScriptPane::Appender::Appender(ScriptPane& pane) : cursor_(pane.document()) {
