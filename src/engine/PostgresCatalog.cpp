@@ -9,34 +9,42 @@
 namespace quillet::odbc {
 namespace {
 
-// Every column of every relation SQLTables can list (a relation without
-// columns as one row of nulls), with what decides how
-// psqlODBC's SQLColumns describes its type: the type and modifier, and the
-// flags it reads for nullability and auto-increment.
-constexpr const char* kColumnsQuery =
-    "SELECT c.oid::int8, n.nspname::text, c.relname::text, c.relkind::text, a.attnum::int4, a.attname::text,"
-    " a.atttypid::int8, a.atttypmod::int4, a.attnotnull::int4, a.attidentity::text, a.attgenerated::text,"
-    " (d.adbin IS NOT NULL AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')::int4"
-    " FROM pg_catalog.pg_class c"
-    " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-    " LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
-    " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
-    " WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')"
-    " ORDER BY c.oid, a.attnum";
+// Every relation SQLTables can list.
+constexpr const char* kTablesQuery =
+    "SELECT c.oid::int8, n.nspname, c.relname"
+    " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+    " WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')";
 
-// Every key column of every index, in the order psqlODBC's SQLStatistics
-// reports them: primary index first, then non-unique before unique, then by
-// name; an expression's text as pg_get_indexdef gives it.
+// Every column of those relations, with what decides how psqlODBC's
+// SQLColumns describes its type: the type and modifier in one number, and
+// with the column's number the relation's kind and the flags it reads for
+// nullability and auto-increment. Few plain values a row: the driver's cost
+// is by the value, the server's by the expression.
+constexpr const char* kColumnsQuery =
+    "SELECT c.oid::int8, a.attnum::int4 + 2048 * ("
+    "  (CASE c.relkind WHEN 'r' THEN 0 WHEN 'p' THEN 1 WHEN 'v' THEN 2 WHEN 'm' THEN 3 ELSE 4 END)"
+    "  + 8 * a.attnotnull::int4 + 16 * (a.attidentity <> '')::int4 + 32 * (a.attgenerated <> '')::int4"
+    "  + 64 * coalesce(a.atthasdef AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)::int4),"
+    " a.attname, a.atttypid::int8 * 2147483648 + (a.atttypmod::int8 + 1)"
+    " FROM pg_catalog.pg_class c"
+    " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+    " LEFT JOIN pg_catalog.pg_attrdef d ON a.atthasdef AND d.adrelid = c.oid AND d.adnum = a.attnum"
+    " WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')";
+
+// Every key column of every index of a table, in the order psqlODBC's
+// SQLStatistics reports them: primary index first, then non-unique before
+// unique, then by name; an expression's text as pg_get_indexdef gives it.
+// Column names come from the columns query, which keeps this one cheap
+// enough for the server not to compile it.
 constexpr const char* kIndexesQuery =
     "SELECT i.indrelid::int8, ic.relname::text, i.indisprimary::int4, i.indisunique::int4, k.ord::int4,"
-    " k.attnum::int4, a.attname::text,"
+    " k.attnum::int4,"
     " CASE WHEN k.attnum = 0 THEN pg_catalog.pg_get_indexdef(i.indexrelid, k.ord::int4, true) END,"
     " coalesce(i.indoption[(k.ord - 1)::int4] & 1, 0)::int4"
     " FROM pg_catalog.pg_index i"
     " JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid"
+    " JOIN pg_catalog.pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p', 'm')"
     " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord)"
-    " LEFT JOIN pg_catalog.pg_attribute a"
-    "   ON a.attrelid = i.indrelid AND a.attnum = k.attnum AND k.attnum > 0 AND NOT a.attisdropped"
     " ORDER BY i.indrelid, i.indisprimary DESC, i.indisunique, ic.relname, k.ord";
 
 // Reads a result set in blocks of rows into bound buffers: far fewer calls
@@ -119,6 +127,7 @@ class BlockReader {
 };
 
 struct BulkColumn {
+  int attnum = 0;
   std::string name;
   std::string signature;  // what SQLColumns' description of the type depends on
 };
@@ -156,35 +165,50 @@ long long Required(const std::optional<long long>& value) {
   return *value;
 }
 
+void ReadTables(const Handle& connection, BulkCatalog& catalog) {
+  Handle statement = NewHandle(SQL_HANDLE_STMT, connection);
+  BlockReader reader(statement, {0, kNameWidth, kNameWidth});
+  Check(SQLExecDirect(statement.get(), Text(kTablesQuery), SQL_NTS), statement, "SQLExecDirect");
+  while (reader.Next()) {
+    const long long oid = Required(reader.Integer(0));
+    BulkTable& table = catalog.tables[oid];
+    table.schema = reader.Text(1).value_or("");
+    table.name = reader.Text(2).value_or("");
+    catalog.byName.emplace(TableKey{table.schema, table.name}, oid);
+  }
+}
+
 void ReadColumns(const Handle& connection, BulkCatalog& catalog) {
   Handle statement = NewHandle(SQL_HANDLE_STMT, connection);
-  BlockReader reader(statement, {0, kNameWidth, kNameWidth, 8, 0, kNameWidth, 0, 0, 0, 8, 8, 0});
+  BlockReader reader(statement, {0, 0, kNameWidth, 0});
   Check(SQLExecDirect(statement.get(), Text(kColumnsQuery), SQL_NTS), statement, "SQLExecDirect");
+  // Rows come in no particular order: grouped by table here, then each
+  // table's columns put in column order.
   BulkTable* table = nullptr;
   long long current = -1;
   while (reader.Next()) {
     const long long oid = Required(reader.Integer(0));
     if (oid != current || !table) {
+      auto found = catalog.tables.find(oid);
+      if (found == catalog.tables.end()) continue;  // made after the tables were read
       current = oid;
-      table = &catalog.tables[oid];
-      table->schema = reader.Text(1).value_or("");
-      table->name = reader.Text(2).value_or("");
-      catalog.byName.emplace(TableKey{table->schema, table->name}, oid);
+      table = &found->second;
     }
-    if (!reader.Integer(4)) continue;  // no columns
     BulkColumn column;
-    column.name = reader.Text(5).value_or("");
-    column.signature = reader.Text(3).value_or("") + '|' + std::to_string(Required(reader.Integer(6))) + '|' +
-                       std::to_string(Required(reader.Integer(7))) + '|' + std::to_string(Required(reader.Integer(8))) +
-                       '|' + reader.Text(9).value_or("") + '|' + reader.Text(10).value_or("") + '|' +
-                       std::to_string(Required(reader.Integer(11)));
+    const long long numberAndFlags = Required(reader.Integer(1));
+    column.attnum = static_cast<int>(numberAndFlags % 2048);  // at most 1600 columns
+    column.name = reader.Text(2).value_or("");
+    column.signature = std::to_string(numberAndFlags / 2048) + '|' + std::to_string(Required(reader.Integer(3)));
     table->columns.push_back(std::move(column));
   }
+  for (auto& [oid, each] : catalog.tables)
+    std::sort(each.columns.begin(), each.columns.end(),
+              [](const BulkColumn& a, const BulkColumn& b) { return a.attnum < b.attnum; });
 }
 
 void ReadIndexes(const Handle& connection, BulkCatalog& catalog) {
   Handle statement = NewHandle(SQL_HANDLE_STMT, connection);
-  BlockReader reader(statement, {0, kNameWidth, 0, 0, 0, 0, kNameWidth, 8192, 0});
+  BlockReader reader(statement, {0, kNameWidth, 0, 0, 0, 0, 8192, 0});
   Check(SQLExecDirect(statement.get(), Text(kIndexesQuery), SQL_NTS), statement, "SQLExecDirect");
   while (reader.Next()) {
     auto table = catalog.tables.find(Required(reader.Integer(0)));
@@ -195,9 +219,10 @@ void ReadIndexes(const Handle& connection, BulkCatalog& catalog) {
     key.unique = Required(reader.Integer(3)) != 0;
     key.ordinal = static_cast<int>(Required(reader.Integer(4)));
     key.attnum = static_cast<int>(Required(reader.Integer(5)));
-    key.columnName = reader.Text(6);
-    key.expression = reader.Text(7);
-    key.descending = Required(reader.Integer(8)) != 0;
+    for (const BulkColumn& column : table->second.columns)
+      if (key.attnum > 0 && column.attnum == key.attnum) key.columnName = column.name;
+    key.expression = reader.Text(6);
+    key.descending = Required(reader.Integer(7)) != 0;
     catalog.indexOwner.emplace(TableKey{table->second.schema, key.indexName}, table->first);
     table->second.keys.push_back(std::move(key));
   }
@@ -274,6 +299,7 @@ bool IsPostgres(const Handle& connection) {
 std::map<TableKey, CatalogRows> ReadPostgresCatalog(const Handle& connection, const NameArguments& names,
                                                     const std::vector<TableIdentity>& wanted) {
   BulkCatalog catalog;
+  ReadTables(connection, catalog);
   ReadColumns(connection, catalog);
   ReadIndexes(connection, catalog);
 
