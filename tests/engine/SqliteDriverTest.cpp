@@ -312,6 +312,26 @@ TEST(SqliteIndexSql, TheKeyListIsTheTextInsideTheFirstParentheses) {
   for (const auto& [sql, key] : cases) EXPECT_EQ(IndexKeyText(sql), key) << sql;
 }
 
+TEST(SqliteColumns, VirtualTablesShowTheirColumnsAndAMissingModuleIsReported) {
+  const std::unique_ptr<Connection> connection = OpenNew({
+      "CREATE VIRTUAL TABLE docs USING fts5(title, body)",
+      "PRAGMA writable_schema = ON",
+      "INSERT INTO sqlite_schema VALUES ('table', 'alien', 'alien', 0, 'CREATE VIRTUAL TABLE alien USING nosuchmodule()')",
+  });
+  const std::vector<std::string> names = connection->TableNames(false);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "docs");
+  EXPECT_EQ(names.back(), "alien");
+  const TableDescription docs = connection->DescribeTable("docs");
+  const TableDefinitions definitions = LoadDefinitions(docs);
+  ASSERT_EQ(definitions.FieldDefs.size(), 2u);  // the hidden columns get no field
+  EXPECT_EQ(definitions.FieldDefs[1].Name, "body");
+  EXPECT_EQ(definitions.FieldDefs[1].DataType, T::ftBlob);
+  EXPECT_GT(docs.columns.size(), 2u);
+  EXPECT_EQ(docs.columns.back().serverType, "hidden");
+  EXPECT_EQ(ErrorOf([&] { connection->DescribeTable("alien"); }), "Cannot read table alien: no such module: nosuchmodule");
+}
+
 TEST(SqliteNames, QuotingDoublesInnerQuotes) {
   EXPECT_EQ(QuoteSqliteIdentifier("plain"), "\"plain\"");
   EXPECT_EQ(QuoteSqliteIdentifier("a\"b\"\""), "\"a\"\"b\"\"\"\"\"");
