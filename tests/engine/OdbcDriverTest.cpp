@@ -70,7 +70,10 @@ TEST(OdbcLogon, WrongPasswordFailsWithTheServersMessageButNotThePassword) {
 TEST(OdbcLogon, MissingCredentialsAreLeftOutAndRefusedByTheServer) {
   QUILLET_REQUIRE_TEST_SERVER(server);
   const std::string message = Message([&] { OpenOdbc(odbc_test::DsnAlias(), "", ""); });
-  EXPECT_FALSE(message.empty());
+  EXPECT_NE(message.find("no password supplied"), std::string::npos) << message;
+  // A user without a password: the password is left out, not sent empty.
+  const std::string noPassword = Message([&] { OpenOdbc(odbc_test::DsnAlias(), server.user, ""); });
+  EXPECT_NE(noPassword.find("no password supplied"), std::string::npos) << noPassword;
 }
 
 TEST(OdbcLogon, UnknownDsnGivesTheDriverManagersMessage) {

@@ -74,6 +74,10 @@ CatalogBackend PostgresBackend(bool prefetch) {
     Execute(*connection, sql);
   };
   backend.entry = [](const std::string& table) { return "public." + table; };
+  backend.unavailable = [] {
+    return odbc_test::ServerFromEnvironment() ? std::string()
+                                               : std::string("No PostgreSQL test server: run tools/test-server start DIR");
+  };
   return backend;
 }
 
@@ -98,17 +102,6 @@ CatalogBackend SqliteOdbcBackend() {
   backend.execute = [connect](const std::string& sql) { Execute(*connect(false), sql); };
   backend.entry = [](const std::string& table) { return table; };
   return backend;
-}
-
-// Both ways of reading PostgreSQL, or none without a test server.
-std::vector<CatalogBackend> PostgresBackends() {
-  if (!odbc_test::ServerFromEnvironment()) return {};
-  return {PostgresBackend(false), PostgresBackend(true)};
-}
-
-TEST(OdbcPostgresShared, NeedsTheTestServer) {
-  if (!odbc_test::ServerFromEnvironment())
-    GTEST_SKIP() << "No PostgreSQL test server: the shared catalog tests through psqlODBC did not run";
 }
 
 class OdbcPostgresSharedCatalogTest : public SharedCatalogTest {};
@@ -184,11 +177,10 @@ TEST_F(OdbcSqliteSharedTest, MissingTablesFailAndNothingIsPrefetched) {
 
 }  // namespace
 
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SharedCatalogTest);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OdbcPostgresSharedCatalogTest);
-INSTANTIATE_TEST_SUITE_P(Odbc, SharedCatalogTest, ::testing::ValuesIn(PostgresBackends()),
-                         [](const auto& backend) { return backend.param.name; });
-INSTANTIATE_TEST_SUITE_P(Odbc, OdbcPostgresSharedCatalogTest, ::testing::ValuesIn(PostgresBackends()),
-                         [](const auto& backend) { return backend.param.name; });
+// The shared suite through psqlODBC, table by table and with the bulk read.
+INSTANTIATE_TEST_SUITE_P(Odbc, SharedCatalogTest, ::testing::Values(PostgresBackend(false), PostgresBackend(true)),
+                         BackendName);
+INSTANTIATE_TEST_SUITE_P(Odbc, OdbcPostgresSharedCatalogTest,
+                         ::testing::Values(PostgresBackend(false), PostgresBackend(true)), BackendName);
 
 }  // namespace quillet::shared_schema

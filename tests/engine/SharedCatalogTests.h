@@ -28,12 +28,20 @@ struct CatalogBackend {
   std::function<void(const std::string& sql)> execute;
   // The table list entry the driver gives the table of that name.
   std::function<std::string(const std::string& table)> entry;
+  // Why the backend cannot run on this machine (no server), or empty; unset
+  // for a backend that always runs. Checked when each test starts, so that a
+  // test is reported skipped with the reason rather than left out.
+  std::function<std::string()> unavailable;
 };
 
 inline std::string BackendName(const ::testing::TestParamInfo<CatalogBackend>& info) { return info.param.name; }
 
 class SharedCatalogTest : public ::testing::TestWithParam<CatalogBackend> {
  protected:
+  void SetUp() override {
+    if (!GetParam().unavailable) return;
+    if (const std::string why = GetParam().unavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
   std::unique_ptr<Connection> Open(bool enableBCD = false) { return GetParam().open(Statements(), enableBCD); }
   std::string EntryFor(const std::string& table) { return GetParam().entry(table); }
 };
