@@ -19,7 +19,8 @@ inline constexpr int kSqliteBusyTimeoutMs = 5000;
 // tables being those whose names begin with "sqlite_". An entry that was
 // listed names exactly that table; any other entry names the table of that
 // whole name, else (an "owner.table" entry) the table named after its first
-// ".". A busy database is waited for busyTimeoutMs, then reported.
+// ".". A busy database is waited for busyTimeoutMs, then reported. Tables
+// announced by Prefetch are read in batches, each batch under one lock.
 std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias);
 std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias, int busyTimeoutMs);
 
