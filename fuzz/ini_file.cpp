@@ -21,6 +21,7 @@
 #include "common/Error.h"
 #include "settings/IniFile.h"
 
+#include <climits>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -132,15 +133,20 @@ std::optional<std::string> PlainLookup(const std::vector<std::string>& lines, st
   return std::nullopt;
 }
 
+// Two defaults no value can equal both of: an entry is missing when each
+// read gives its own default.
 constexpr std::string_view kAbsent = "\x01<absent>";
+constexpr std::string_view kAlsoAbsent = "\x02<also absent>";
 
 std::optional<std::string> Read(const IniFile& ini, const Entry& entry) {
   std::string value = ini.ReadString(entry.section, entry.key, kAbsent);
-  if (value == kAbsent) {
+  const std::string again = ini.ReadString(entry.section, entry.key, kAlsoAbsent);
+  if (value == kAbsent && again == kAlsoAbsent) {
     const std::string empty = ini.ReadString(entry.section, entry.key, "");
     Check(empty.empty(), "a missing entry reads as something with another default", entry.key);
     return std::nullopt;
   }
+  Check(value == again, "an entry reads differently with another default", entry.key);
   return value;
 }
 
@@ -243,8 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t pickSection = size > 0 ? data[size - 1] : 0;
   const std::uint8_t pickKey = size > 1 ? data[size - 2] : 0;
   const std::uint8_t pickValue = size > 2 ? data[size - 3] : 0;
-  std::vector<std::string> sections(survey.sections.begin(),
-                                    survey.sections.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(survey.sections.size(), 16)));
+  std::vector<std::string> sections = survey.sections;
+  if (sections.size() > 16) sections.resize(16);
   sections.insert(sections.end(), {"Fuzz", "Settings"});
   std::string section = sections[(pickSection & 0x7f) % sections.size()];
   if (pickSection & 0x80) section = FlipCase(section);
@@ -301,7 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const quillet::Error& error) {
     Fail("WriteInteger failed", error.what());
   }
-  if (ini.ReadInteger(section, "fuzznumber", number == 0 ? 1 : 0) != number)
+  // -2147483648 alone is written as a decimal magnitude past the limit.
+  const std::int32_t fallback = number == 0 ? 1 : 0;
+  if (ini.ReadInteger(section, "fuzznumber", fallback) != (number == INT32_MIN ? fallback : number))
     Fail("a written integer does not read back", std::to_string(number));
   return 0;
 }

@@ -81,11 +81,11 @@ std::vector<std::string_view> LineShapes(bool identity) {
                                           "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
                                           "*", "as", "  insert into ", "  values ("};
   if (identity) shapes.insert(shapes.end(), {"", "  return @@identity"});
-  shapes.insert(shapes.end(), {"go", "", "grant execute on ", "go", "",
-                               "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
-                               "*", "as", "  update ", "     set ", "   where ", "go", "", "grant execute on ", "go", "",
-                               "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
-                               "*", "as", "  delete ", "   where ", "go", "", "grant execute on ", "go"});
+  shapes.insert(shapes.end(), {"go", "", "grant execute on ", "go", ""});
+  shapes.insert(shapes.end(), {"if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*", "as",
+                               "  update ", "     set ", "   where ", "go", "", "grant execute on ", "go", ""});
+  shapes.insert(shapes.end(), {"if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*", "as",
+                               "  delete ", "   where ", "go", "", "grant execute on ", "go"});
   return shapes;
 }
 
@@ -112,7 +112,8 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const std::string& line = recorder.lines[i];
     if (shapes[i] == "*") continue;
-    const bool whole = shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || shapes[i] == "  return @@identity";
+    const bool whole =
+        shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || shapes[i] == "  return @@identity";
     if (whole ? line != shapes[i] : !StartsWith(line, shapes[i]))
       Fail("a line of the block is out of place", entry + ": line " + std::to_string(i) + " '" + line + "'");
     if (shapes[i] == "grant execute on " && !EndsWith(line, " to " + group))
@@ -127,8 +128,8 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
 
   bool primary = false;
   for (const TIndexDef& index : table.IndexDefs) primary = primary || index.Has(ixPrimary);
-  const std::size_t whereLine = static_cast<std::size_t>(std::find(shapes.begin(), shapes.end(), "   where ") - shapes.begin());
-  const std::string& where = recorder.lines[whereLine];
+  const auto whereLine = std::find(shapes.begin(), shapes.end(), "   where ") - shapes.begin();
+  const std::string& where = recorder.lines[static_cast<std::size_t>(whereLine)];
   Check((where == "   where <no primary key>") == !primary, "the where line does not follow the primary index", where);
 }
 
@@ -139,7 +140,8 @@ void CheckFindings(const std::string& entry, const TableDefinitions& table, cons
   std::size_t noKey = 0, undescribed = 0;
   for (const Finding& finding : findings) {
     Check(finding.table == entry, "a finding names another table", finding.message);
-    Check(StartsWith(finding.message, entry + ": "), "a finding's message does not begin with the table", finding.message);
+    Check(StartsWith(finding.message, entry + ": "), "a finding's message does not begin with the table",
+          finding.message);
     noKey += finding.kind == FindingKind::NoPrimaryKey;
     undescribed += finding.kind == FindingKind::UndescribedColumn;
   }

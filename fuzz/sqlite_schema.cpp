@@ -38,7 +38,8 @@ namespace {
 int Authorize(void*, int action, const char* argument1, const char*, const char*, const char*) {
   if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
   if (action == SQLITE_PRAGMA && argument1 &&
-      (sqlite3_stricmp(argument1, "temp_store_directory") == 0 || sqlite3_stricmp(argument1, "data_store_directory") == 0))
+      (sqlite3_stricmp(argument1, "temp_store_directory") == 0 ||
+       sqlite3_stricmp(argument1, "data_store_directory") == 0))
     return SQLITE_DENY;
   return SQLITE_OK;
 }
@@ -95,14 +96,14 @@ std::string Quoted(std::string_view name) {
   return text + "\"";
 }
 
-constexpr const char* kNames[] = {"id",       "Name",   "NAME",      "name_1", "select", "a b", "x]y",    "quote\"d",
-                                  "sqlite_x", "Order",  "Customer",  "é",      "",       "*/", "Key;Two", "@p"};
-constexpr const char* kTypes[] = {"INTEGER", "int", "TEXT", "varchar(40)", "VARCHAR(0)", "nvarchar(max)", "char",
-                                  "decimal(10,2)", "numeric(40,50)", "NUMERIC", "REAL", "double precision", "BLOB",
-                                  "", "datetime", "date", "time", "bit", "boolean", "uniqueidentifier", "money",
-                                  "bigint", "smallint", "tinyint", "binary(8)", "varbinary(9000)", "varchar(8193)",
-                                  "INT UNSIGNED", "BLOB SUB_TYPE TEXT", "xml", "timestamp", "nchar(10)",
-                                  "character varying(255)", "datetimeoffset(3)", "int identity", "varchar(99999999999999999999)"};
+constexpr const char* kNames[] = {"id",    "Name",     "NAME", "name_1", "select", "a b",     "x]y", "quote\"d",
+                                  "sqlite_x", "Order", "Customer", "é",  "",       "*/",     "Key;Two", "@p"};
+constexpr const char* kTypes[] = {
+    "INTEGER", "int", "TEXT", "varchar(40)", "VARCHAR(0)", "nvarchar(max)", "char", "decimal(10,2)",
+    "numeric(40,50)", "NUMERIC", "REAL", "double precision", "BLOB", "", "datetime", "date", "time", "bit",
+    "boolean", "uniqueidentifier", "money", "bigint", "smallint", "tinyint", "binary(8)", "varbinary(9000)",
+    "varchar(8193)", "INT UNSIGNED", "BLOB SUB_TYPE TEXT", "xml", "timestamp", "nchar(10)",
+    "character varying(255)", "datetimeoffset(3)", "int identity", "varchar(99999999999999999999)"};
 
 std::string Name(Input& input) {
   const std::uint8_t pick = input.Byte();
