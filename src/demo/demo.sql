@@ -61,6 +61,14 @@ CREATE TABLE AuditLog (
   Detail text
 );
 
+-- A column of a type that no procedure parameter can take: it is left out,
+-- and Quillet says so.
+CREATE TABLE Document (
+  DocID integer PRIMARY KEY,
+  Title varchar(80) NOT NULL,
+  Body xml
+);
+
 INSERT INTO Customer VALUES
   (1, 'Alder & Sons', 5000.0, '2019-03-01 09:00:00'),
   (2, 'Birchwood Ltd', 1200.5, '2021-11-15 14:30:00'),

@@ -38,7 +38,7 @@ TEST(DemoDatabase, TheDemoAliasOpensTheBundledDatabase) {
   std::vector<std::string> tables;
   GetTableNames(*connection, "*.*", true, false, tables);
   EXPECT_EQ(tables, (std::vector<std::string>{"Customer", "Orders", "OrderLine", "Product", "Category",
-                                              "ProductCategory", "AuditLog"}));
+                                              "ProductCategory", "AuditLog", "Document"}));
 
   const TIndexOptions pk = ixPrimary | ixUnique;
   const std::map<std::string, ExpectedTable> expected = {
@@ -68,6 +68,7 @@ TEST(DemoDatabase, TheDemoAliasOpensTheBundledDatabase) {
        {{FieldLine("LoggedAt", T::ftDateTime), FieldLine("UserName", T::ftString, 30),
          FieldLine("Action", T::ftString, 200), FieldLine("Detail", T::ftMemo)},
         {}}},
+      {"Document", {{FieldLine("DocID", T::ftInteger), FieldLine("Title", T::ftString, 80)}, {IndexLine("DocID", pk)}}},
   };
   for (const auto& [name, want] : expected) {
     SCOPED_TRACE(name);
