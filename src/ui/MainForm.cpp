@@ -215,7 +215,7 @@ void TMainForm::Button1Click() {
     {
       // Whole blocks go into the pane as they come; a failing table ends
       // the run with the complete blocks before it in place.
-      ScriptPane::Appender appender(*Memo);
+      ScriptPane::Appender appender(*Memo, ScriptPane::Appender::kBulk);
       GenerateScript(project_.Database(), tables, options_, Bytes(GroupEdit->text()),
                      [&appender](const std::string&, const TableDefinitions&, std::string_view block) {
                        appender.Append(block);

@@ -28,13 +28,16 @@ ScriptPane::ScriptPane(QWidget* parent) : QPlainTextEdit(parent) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-ScriptPane::Appender::Appender(ScriptPane& pane) : cursor_(pane.document()) {
+ScriptPane::Appender::Appender(ScriptPane& pane, Kind kind)
+    : cursor_(pane.document()), restoreUndo_(kind == kBulk && pane.document()->isUndoRedoEnabled()) {
+  if (restoreUndo_) pane.document()->setUndoRedoEnabled(false);
   cursor_.movePosition(QTextCursor::End);
   cursor_.beginEditBlock();
 }
 
 ScriptPane::Appender::~Appender() {
   cursor_.endEditBlock();
+  if (restoreUndo_) cursor_.document()->setUndoRedoEnabled(true);
 }
 
 void ScriptPane::Appender::Append(std::string_view text) {

@@ -16,10 +16,13 @@ class ScriptPane : public QPlainTextEdit {
 
   // Appends texts at the end of the pane as one edit, so that the layout
   // follows once for all of them instead of once per text. What was
-  // appended stays when the appender ends early through an error.
+  // appended stays when the appender ends early through an error. A bulk
+  // appender keeps no undo record of its texts (and clears the record of
+  // earlier edits), which saves the time and memory of a large script.
   class Appender {
    public:
-    explicit Appender(ScriptPane& pane);
+    enum Kind { kUndoable, kBulk };
+    explicit Appender(ScriptPane& pane, Kind kind = kUndoable);
     ~Appender();
     Appender(const Appender&) = delete;
     Appender& operator=(const Appender&) = delete;
@@ -28,6 +31,7 @@ class ScriptPane : public QPlainTextEdit {
 
    private:
     QTextCursor cursor_;
+    bool restoreUndo_;
   };
 
   // The whole text: lines separated by CR LF, in the locale's 8-bit encoding.
