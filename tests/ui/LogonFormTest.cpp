@@ -104,6 +104,16 @@ TEST(LogonFormTest, ControlsAsTheUserSeesThem) {
   }
   EXPECT_EQ(order, QStringList({"DBCbx", "UserEdit", "Password", "OkBtn", "CancelBtn"}));
   EXPECT_TRUE(Child<QPushButton>(form, "OkBtn").isDefault());
+
+  // Each label's accelerator moves the focus to its field.
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(form.focusWidget(), &Child<QLineEdit>(form, "Password"));
+  QTest::keyClick(&form, Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(form.focusWidget(), &Child<QLineEdit>(form, "UserEdit"));
+  QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(form.focusWidget(), &alias);
   form.reject();
 }
 

@@ -350,6 +350,14 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   EXPECT_EQ(Child<QCheckBox>(options, "OnlyChk").text(), "Include only key fields");
   EXPECT_EQ(Child<QPushButton>(options, "CancelBtn").text(), "&Cancel");
   EXPECT_TRUE(Child<QPushButton>(options, "OKBtn").isDefault());
+  // Accelerators: Alt+D reaches the delete group's box, Alt+I the insert
+  // group's first one.
+  options.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+  QTest::keyClick(&options, Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "OnlyChk"));
+  QTest::keyClick(&options, Qt::Key_I, Qt::AltModifier);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
   // OK without a change still writes all four.
   QTest::keyClick(&options, Qt::Key_Return);
   EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\n");
