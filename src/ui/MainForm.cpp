@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QTextBlock>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringListModel>
@@ -99,7 +101,21 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   Splitter->setObjectName(QStringLiteral("Splitter"));
   Splitter->setHandleWidth(3);
   Splitter->setChildrenCollapsible(false);
-  Splitter->addWidget(ListView);
+  // The findings list stands under the table list, never over the pane.
+  FindingsList = new QListWidget;
+  FindingsList->setObjectName(QStringLiteral("FindingsList"));
+  FindingsList->setUniformItemSizes(true);
+  FindingsList->setToolTip(QStringLiteral("Double-click a finding to go to its table's procedures"));
+  FindingsList->hide();
+  connect(FindingsList, &QListWidget::itemDoubleClicked, this, &TMainForm::FindingDoubleClick);
+  leftSplitter_ = new QSplitter(Qt::Vertical);
+  leftSplitter_->setChildrenCollapsible(false);
+  leftSplitter_->addWidget(ListView);
+  leftSplitter_->addWidget(FindingsList);
+  leftSplitter_->setStretchFactor(0, 3);
+  leftSplitter_->setStretchFactor(1, 1);
+
+  Splitter->addWidget(leftSplitter_);
   Splitter->addWidget(Memo);
   // A wider or narrower window changes the pane; the list keeps its width.
   Splitter->setStretchFactor(0, 0);
@@ -111,6 +127,15 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
   statusBar()->addWidget(statusText_, 1);
+  AttentionBtn = new QToolButton;
+  AttentionBtn->setObjectName(QStringLiteral("AttentionBtn"));
+  AttentionBtn->setAutoRaise(true);
+  AttentionBtn->setCheckable(true);
+  AttentionBtn->setFocusPolicy(Qt::NoFocus);
+  AttentionBtn->setToolTip(QStringLiteral("Show the tables whose procedures the server will reject"));
+  AttentionBtn->hide();
+  connect(AttentionBtn, &QToolButton::clicked, this, &TMainForm::AttentionClick);
+  statusBar()->addPermanentWidget(AttentionBtn);
 
   setTabOrder(ListView, Memo);
   setTabOrder(Memo, GroupEdit);
@@ -212,18 +237,55 @@ void TMainForm::Button1Click() {
     std::vector<std::string> tables;
     tables.reserve(rows.size());
     for (int row : rows) tables.push_back(entries_[static_cast<std::size_t>(row)]);
-    {
+    findings_.clear();
+    blockLines_.clear();
+    try {
       // Whole blocks go into the pane as they come; a failing table ends
       // the run with the complete blocks before it in place.
-      ScriptPane::Appender appender(*Memo, ScriptPane::Appender::kBulk);
+      ScriptPane::Appender appender(*Memo);
       GenerateScript(project_.Database(), tables, options_, Bytes(GroupEdit->text()),
-                     [&appender](const std::string&, const TableDefinitions&, std::string_view block) {
+                     [this, &appender](const std::string& entry, const TableDefinitions& table, std::string_view block) {
+                       // The block opens with an empty line; its comment follows.
+                       blockLines_[entry] = Memo->document()->blockCount();
                        appender.Append(block);
+                       for (Finding& finding : FindProblems(entry, table, options_)) findings_.push_back(std::move(finding));
                      });
+    } catch (...) {
+      ShowFindings();
+      throw;
     }
+    ShowFindings();
     Memo->setFocus(Qt::OtherFocusReason);
     Memo->moveCursor(QTextCursor::End);
   });
+}
+
+void TMainForm::ShowFindings() {
+  FindingsList->clear();
+  std::size_t tables = 0;
+  for (std::size_t i = 0; i < findings_.size(); ++i) {
+    auto* item = new QListWidgetItem(QString::fromLocal8Bit(findings_[i].message), FindingsList);
+    item->setData(Qt::UserRole, static_cast<qulonglong>(i));
+    // A table's findings stand together.
+    if (i == 0 || findings_[i].table != findings_[i - 1].table) ++tables;
+  }
+  AttentionBtn->setText(QString::fromLocal8Bit(AttentionText(tables)));
+  AttentionBtn->setVisible(tables > 0);
+  if (tables == 0) AttentionBtn->setChecked(false);
+  FindingsList->setVisible(tables > 0 && AttentionBtn->isChecked());
+}
+
+void TMainForm::AttentionClick() {
+  FindingsList->setVisible(AttentionBtn->isChecked() && FindingsList->count() > 0);
+}
+
+void TMainForm::FindingDoubleClick(QListWidgetItem* item) {
+  const auto line = blockLines_.find(findings_.at(item->data(Qt::UserRole).toULongLong()).table);
+  if (line == blockLines_.end()) return;
+  QTextCursor cursor(Memo->document()->findBlockByNumber(line->second));
+  Memo->setTextCursor(cursor);
+  Memo->centerCursor();
+  Memo->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::Button2Click() {

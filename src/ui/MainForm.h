@@ -2,6 +2,7 @@
 // group name and six commands, and the status line.
 #pragma once
 
+#include "generator/Findings.h"
 #include "generator/ProcedureOptions.h"
 #include "generator/ProcedureScript.h"
 #include "settings/IniFile.h"
@@ -9,11 +10,15 @@
 
 #include <QMainWindow>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QToolButton;
 class QLineEdit;
 class QListView;
 class QSplitter;
@@ -67,6 +72,13 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   void OptionsBtnClick();
   void CloseBtnClick();
 
+  // The findings of the last Create define: a count at the right of the
+  // status line, which shows or hides their list under the table list.
+  void ShowFindings();
+  void AttentionClick();
+  // Moves the pane's caret to the block of the finding's table.
+  void FindingDoubleClick(QListWidgetItem* item);
+
   TProjectData& project_;
   const IniFile& config_;
   TOptionsForm* optionsForm_ = nullptr;
@@ -76,6 +88,8 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // The table list entries in list order, byte for byte as the catalog gave
   // them; the list's model holds their display texts.
   std::vector<std::string> entries_;
+  std::vector<Finding> findings_;
+  std::map<std::string, int> blockLines_;  // entry -> line of its block's comment
 
   QToolBar* ToolBar;
   QLineEdit* GroupEdit;
@@ -84,6 +98,9 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   QSplitter* Splitter;
   ScriptPane* Memo;
   QLabel* statusText_;
+  QSplitter* leftSplitter_;
+  QListWidget* FindingsList;
+  QToolButton* AttentionBtn;
 };
 
 }  // namespace quillet

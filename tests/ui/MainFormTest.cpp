@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QTextBlock>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
@@ -151,6 +153,47 @@ TEST_F(MainFormTest, FailingTableKeepsTheCompleteBlocksBeforeIt) {
   EXPECT_TRUE(reports.Reports()[0].text.contains("Invalid field size")) << reports.Reports()[0].text.toStdString();
   // The focus stays where it was.
   EXPECT_EQ(form->focusWidget(), form->findChild<QListView*>("ListView"));
+}
+
+TEST_F(MainFormTest, FindingsShowAsACountWhoseListLeadsToTheTablesBlock) {
+  auto form = Open();
+  auto& attention = Child<QToolButton>(*form, "AttentionBtn");
+  auto& findings = Child<QListWidget>(*form, "FindingsList");
+  EXPECT_FALSE(attention.isVisible());
+  for (const char* table : {"alpha", "beta", "delta", "gamma"}) ClickTable(*form, table);
+  Click(*form, "NewBtn");
+  const std::string script = Pane(*form).Script();
+  EXPECT_EQ(script, Expected({"alpha", "beta", "delta", "gamma"}));  // the script is untouched
+  ASSERT_TRUE(attention.isVisible());
+  EXPECT_EQ(attention.text(), "2 tables need attention");
+  EXPECT_FALSE(findings.isVisible());
+
+  QTest::mouseClick(&attention, Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(findings.isVisible());
+  ASSERT_EQ(findings.count(), 2);
+  EXPECT_EQ(findings.item(0)->text(),
+            QString::fromUtf8("delta: no primary key \u2014 the update and delete procedures will not compile"));
+  EXPECT_EQ(findings.item(1)->text(),
+            QString::fromUtf8("gamma: every column is a key \u2014 the insert and update procedures will not compile"));
+  EXPECT_FALSE(findings.geometry().intersects(Pane(*form).geometry()));
+
+  QListWidgetItem* gamma = findings.item(1);
+  // A double-click as the platform delivers it: press, release, then the double-click.
+  const QPoint at = findings.visualItemRect(gamma).center();
+  QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(Pane(*form).textCursor().block().text().toStdString(), "/* gamma procedures */")
+      << Pane(*form).textCursor().blockNumber();
+  EXPECT_EQ(form->focusWidget(), &Pane(*form));
+
+  // A run without findings takes the count and the list away.
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  Click(*form, "NewBtn");
+  EXPECT_FALSE(attention.isVisible());
+  EXPECT_FALSE(findings.isVisible());
+  EXPECT_EQ(findings.count(), 0);
+  EXPECT_TRUE(reports.Reports().empty());
 }
 
 TEST_F(MainFormTest, ScriptOperationsAppendLinesEndedByCrLf) {
