@@ -1,5 +1,6 @@
 #include "common/AtomicFile.h"
 
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +14,39 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The path with every symbolic link at its end followed, as opening the path
+// for writing would: the file it leads to, which need not exist. A loop of
+// links is left as it is; creating the temporary file then fails or the
+// replacement is refused.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(length));
+    if (target.front() != '/') target.insert(0, path.substr(0, path.rfind('/') + 1));
+    path = std::move(target);
+  }
+  return path;
+}
+
+// Whether an existing file may be replaced. Permission bits and the access
+// check are the file's own refusal, which a rename in a writable directory
+// would pass over.
+bool MayReplace(const struct stat& existing, const std::string& path) {
+  if (!S_ISREG(existing.st_mode)) return false;
+  return (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temp_(path_ + ".XXXXXX") {
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(FollowLinks(path_)), temp_(target_ + ".XXXXXX") {
   struct stat existing {};
-  const mode_t mode = ::stat(path_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  const bool exists = ::lstat(target_.c_str(), &existing) == 0;
+  if (exists && !MayReplace(existing, target_)) return;
+  const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
   const int fd = ::mkstemp(temp_.data());
   if (fd < 0) return;
   if (::fchmod(fd, mode) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
@@ -42,7 +71,7 @@ bool AtomicFile::Commit() {
   bool ok = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
-  ok = ok && ::rename(temp_.c_str(), path_.c_str()) == 0;
+  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
   if (!ok) ::unlink(temp_.c_str());
   return ok;
 }

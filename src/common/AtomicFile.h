@@ -13,7 +13,12 @@ namespace quillet {
 class AtomicFile {
  public:
   // Creates the temporary file with the target's permissions (or 0666 less
-  // the umask for a new file). Returns false from Ok() when it cannot.
+  // the umask for a new file). Ok() is false when it cannot, and also when
+  // the target exists but may not be replaced: anything but a regular file,
+  // or a file without any write permission or that the user may not write
+  // (renaming over it would overrule that, for a privileged user too). A
+  // path that is a symbolic link stands for the file it leads to: that file
+  // is replaced and the link stays.
   explicit AtomicFile(std::string path);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -28,7 +33,9 @@ class AtomicFile {
   bool Commit();
 
  private:
-  std::string path_, temp_;
+  std::string path_;    // as given
+  std::string target_;  // the file replaced: path_ with symbolic links followed
+  std::string temp_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
 };

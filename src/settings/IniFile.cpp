@@ -3,9 +3,9 @@
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -99,12 +99,34 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
   return found;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  return std::move(content).str();
+// The whole content of the file at path, or nothing when there is none to
+// read: unreadable is set when the file exists but cannot be read whole (no
+// right to read it, not a regular file, a read error), left alone when it is
+// missing. Never blocks on a pipe or a device.
+std::optional<std::string> ReadWholeFile(const std::string& path, bool& unreadable) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) unreadable = true;
+    return std::nullopt;
+  }
+  std::string content;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) content.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    else content.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (!ok) {
+    unreadable = true;
+    return std::nullopt;
+  }
+  return content;
 }
 
 // A value is one line: a line break inside it would start a new entry.
@@ -124,21 +146,19 @@ std::string_view LineEndAfter(std::string_view text, std::string_view eol) {
   return eol;
 }
 
-// Writes content to path through a temporary file renamed over it.
+// Writes content to path through a temporary file renamed over it; a file
+// without any write bit is refused, also to a privileged user.
 void ReplaceFile(const std::string& path, const std::string& content) {
-  struct stat existing {};
-  // A file without any write bit is read-only, also to a privileged user.
-  const bool readOnly = ::stat(path.c_str(), &existing) == 0 &&
-                        ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0);
   AtomicFile file(path);
-  if (!readOnly) file.Write(content);
-  if (readOnly || !file.Ok() || !file.Commit()) throw Error("Unable to write to " + path);
+  file.Write(content);
+  if (!file.Ok() || !file.Commit()) throw Error("Unable to write to " + path);
 }
 
 }  // namespace
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-  const std::optional<std::string> content = ReadWholeFile(path_);
+  bool unreadable = false;
+  const std::optional<std::string> content = ReadWholeFile(path_, unreadable);
   if (!content) return std::string(defaultValue);
   const Location at = Find(SplitLines(*content), section, key);
   if (!at.value) return std::string(defaultValue);
@@ -146,7 +166,10 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
-  const std::string content = ReadWholeFile(path_).value_or(std::string());
+  bool unreadable = false;
+  const std::string content = ReadWholeFile(path_, unreadable).value_or(std::string());
+  // Replacing a file that could not be read whole would lose its other entries.
+  if (unreadable) throw Error("Unable to write to " + path_);
   const std::vector<Line> lines = SplitLines(content);
   const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   const std::string entry = std::string(Trim(key)) + "=" + OneLine(value);

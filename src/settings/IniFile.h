@@ -3,14 +3,17 @@
 //
 // Reading: section and key names match without regard to ASCII case; blanks
 // around names and values are dropped; a value reads back as at most 1,023
-// characters; a missing file, section or key gives the default. Lines that
-// start with ";" or "#" are comments.
+// characters; a missing or unreadable file, section or key gives the default.
+// Lines that start with ";" or "#" are comments.
 //
 // Writing: replaces the entry's value, or adds the key at the end of its
 // section, or adds the section at the end of the file; every other line stays
 // as it was. The new content goes to a temporary file in the same directory
 // that is then renamed over the file, so a failed write leaves the old file
-// whole. A refused write throws Error "Unable to write to <path>".
+// whole. A refused write throws Error "Unable to write to <path>": a file or
+// directory the system will not let us write, a full disk, a file without
+// any write bit, and a file that exists but cannot be read whole, whose
+// other entries the write would lose. A symbolic link is written through.
 #pragma once
 
 #include <cstdint>
