@@ -211,7 +211,7 @@ TEST_F(ScriptFault, ADatabaseDeletedReplacedOrOverwrittenDuringTheRun) {
     fs::remove(dir / "run.db");
     fs::copy_file(dir / "many.db", dir / "run.db");
     PipedProcess run(Program(), {"-AMany", "--all"}, Environment());
-    ASSERT_TRUE(run.WaitUntilFull(1)) << "the run ended before its output filled a pipe";
+    ASSERT_TRUE(run.WaitForOutput(1)) << "the run ended before it wrote anything";
     if (fault == "deleted") {
       fs::remove(dir / "run.db");
     } else if (fault == "replaced") {

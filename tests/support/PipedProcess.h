@@ -2,7 +2,8 @@
 // each, so that a test can act at a chosen point of the program's output: a
 // program that has filled a pipe waits in its next write until the test
 // reads. Used to bring a fault in while a run is under way, neither before
-// it began nor after it ended.
+// it began nor after it ended: a run whose output is many pages long cannot
+// end while the test holds its first page unread.
 #pragma once
 
 #include "support/Process.h"
@@ -60,7 +61,6 @@ class PipedProcess {
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
     for (int fd : {out[1], err[1]}) ::fcntl(fd, F_SETPIPE_SZ, 4096);
     for (int fd : {out[0], err[0]}) ::fcntl(fd, F_SETFL, O_NONBLOCK);
-    capacity_ = ::fcntl(out[0], F_GETPIPE_SZ);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -92,16 +92,17 @@ class PipedProcess {
 
   pid_t Pid() const { return pid_; }
 
-  // Waits until the pipe of stream (1 standard output, 2 standard error)
-  // is full, reading the other stream meanwhile. The program then waits in
-  // a write, or will at its next one. False when the program ended first or
-  // the time ran out.
-  bool WaitUntilFull(int stream, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+  // Waits until the program has written to stream (1 standard output, 2
+  // standard error) and the test has not read it yet, reading the other
+  // stream meanwhile. From then on the program gets no further than what
+  // fits in the pipe and its own buffer: it waits in a write until the test
+  // reads. False when the program ended first or the time ran out.
+  bool WaitForOutput(int stream, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const int watched = fd_[stream == 1 ? 0 : 1];
     for (;;) {
       int queued = 0;
-      if (::ioctl(watched, FIONREAD, &queued) == 0 && queued >= capacity_) return true;
+      if (::ioctl(watched, FIONREAD, &queued) == 0 && queued > 0) return true;
       Drain(stream == 1 ? 1 : 0);
       if (Exited() || std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -184,7 +185,6 @@ class PipedProcess {
   pid_t pid_ = -1;
   int fd_[2] = {-1, -1};
   std::string text_[2];
-  int capacity_ = 4096;
   bool exited_ = false;
 };
 
