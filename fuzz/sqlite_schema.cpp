@@ -7,7 +7,9 @@
 //   odd:  the rest builds CREATE TABLE and CREATE INDEX statements: table
 //         and column names from a list or of any bytes, declared types from
 //         a list or of any bytes, column and table keys, collations, sort
-//         orders, WITHOUT ROWID, indexes on columns and on expressions.
+//         orders, WITHOUT ROWID, indexes on columns and on expressions;
+//   255:  as odd, and then the bytes left over damage the file: each three
+//         give an offset into its first 64 KiB and the byte to put there.
 // The file is then opened with OpenSqlite, as an alias does, and every table
 // listed (system tables included) is described, loaded into records,
 // written as a script block and checked for findings. Only quillet::Error may
@@ -25,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -175,6 +178,19 @@ std::string StructuredSchema(Input& input) {
   return sql;
 }
 
+void Damage(const std::string& path, Input& input) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const auto size = static_cast<std::size_t>(file.tellg());
+  if (!file || size == 0) return;
+  while (input.Remaining() >= 3) {
+    const std::size_t offset = input.U16() % size;
+    const char byte = static_cast<char>(input.Byte());
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(&byte, 1);
+  }
+}
+
 // Makes the database file; false when the input gives none.
 bool MakeDatabase(const std::string& path, const std::uint8_t* data, std::size_t size) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((path + suffix).c_str());
@@ -193,6 +209,7 @@ bool MakeDatabase(const std::string& path, const std::uint8_t* data, std::size_t
   sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
   RunStatements(db, sql);
   sqlite3_close_v2(db);
+  if (size > 0 && data[0] == 0xff) Damage(path, input);
   return true;
 }
 
