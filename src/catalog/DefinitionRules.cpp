@@ -1,6 +1,7 @@
 #include "catalog/DefinitionRules.h"
 
 #include "common/Error.h"
+#include "common/Text.h"
 
 #include <cstdlib>
 #include <optional>
@@ -8,11 +9,9 @@
 namespace quillet {
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool HasFieldNamed(const TFieldDefs& fields, std::string_view name) {
   for (const TFieldDef& field : fields)
-    if (SameNameIgnoringCase(field.Name, name)) return true;
+    if (EqualIgnoringAsciiCase(field.Name, name)) return true;
   return false;
 }
 
@@ -106,13 +105,6 @@ bool SizeFits(TFieldType type, long long size) {
 
 }  // namespace
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
 TFieldDefs LoadFieldDefs(const TableDescription& table) {
   TFieldDefs fields;
   fields.reserve(table.columns.size());
@@ -158,7 +150,7 @@ TIndexDefs LoadIndexDefs(const TableDescription& table, const TFieldDefs& fields
       }
     }
     for (const TIndexDef& earlier : indexes)
-      if (SameNameIgnoringCase(earlier.Name, def.Name))
+      if (EqualIgnoringAsciiCase(earlier.Name, def.Name))
         throw Error("Duplicate index name '" + def.Name + "'");
     indexes.push_back(std::move(def));
   }

@@ -23,7 +23,4 @@ TIndexDefs LoadIndexDefs(const TableDescription& table, const TFieldDefs& fields
 // Field records first, index records second, as one table load gives them.
 TableDefinitions LoadDefinitions(const TableDescription& table);
 
-// Whether two names are equal when ASCII letters are compared without case.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace quillet

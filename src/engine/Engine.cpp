@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/ExecutablePath.h"
+#include "common/Text.h"
 #include "engine/OdbcDriver.h"
 #include "engine/SqliteDriver.h"
 
@@ -14,12 +15,6 @@
 namespace quillet {
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::toupper(x) == std::toupper(y);
-  });
-}
-
 std::string Trim(std::string text) {
   const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
   text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
@@ -30,13 +25,13 @@ std::string Trim(std::string text) {
 // Checks a section's entries and completes it; nothing when it is malformed.
 std::optional<AliasDefinition> Complete(AliasDefinition alias, const std::string& directory) {
   if (alias.name.empty()) return std::nullopt;
-  if (SameIgnoringCase(alias.driver, "SQLite")) {
+  if (EqualIgnoringAsciiCase(alias.driver, "SQLite")) {
     if (alias.database.empty()) return std::nullopt;
     if (alias.database.front() != '/') alias.database = directory + alias.database;
     alias.driver = "SQLite";
     return alias;
   }
-  if (SameIgnoringCase(alias.driver, "ODBC")) {
+  if (EqualIgnoringAsciiCase(alias.driver, "ODBC")) {
     if (alias.dsn.empty() == alias.connectionString.empty()) return std::nullopt;
     alias.driver = "ODBC";
     return alias;
@@ -78,11 +73,11 @@ std::vector<AliasDefinition> ReadAliasFile(const std::string& path) {
     if (!current || equals == std::string::npos) continue;
     const std::string key = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    if (SameIgnoringCase(key, "Driver")) current->driver = value;
-    else if (SameIgnoringCase(key, "Database")) current->database = value;
-    else if (SameIgnoringCase(key, "DSN")) current->dsn = value;
-    else if (SameIgnoringCase(key, "ConnectionString")) current->connectionString = value;
-    else if (SameIgnoringCase(key, "EnableBCD")) current->enableBCD = value == "1";
+    if (EqualIgnoringAsciiCase(key, "Driver")) current->driver = value;
+    else if (EqualIgnoringAsciiCase(key, "Database")) current->database = value;
+    else if (EqualIgnoringAsciiCase(key, "DSN")) current->dsn = value;
+    else if (EqualIgnoringAsciiCase(key, "ConnectionString")) current->connectionString = value;
+    else if (EqualIgnoringAsciiCase(key, "EnableBCD")) current->enableBCD = value == "1";
   }
   finish();
   return aliases;
@@ -93,7 +88,7 @@ Engine::Engine(std::string aliasFile) : aliasFile_(std::move(aliasFile)) {}
 std::vector<AliasDefinition> Engine::Aliases() const {
   std::vector<AliasDefinition> aliases;
   const auto listed = [&aliases](const std::string& name) {
-    return std::any_of(aliases.begin(), aliases.end(), [&](const AliasDefinition& a) { return SameIgnoringCase(a.name, name); });
+    return std::any_of(aliases.begin(), aliases.end(), [&](const AliasDefinition& a) { return EqualIgnoringAsciiCase(a.name, name); });
   };
   for (AliasDefinition& alias : ReadAliasFile(aliasFile_))
     if (!listed(alias.name)) aliases.push_back(std::move(alias));
@@ -117,7 +112,7 @@ std::vector<std::string> Engine::AliasNames() const {
 std::unique_ptr<Connection> Engine::Connect(const std::string& alias, const std::string& user,
                                             const std::string& password) const {
   for (const AliasDefinition& definition : Aliases()) {
-    if (!SameIgnoringCase(definition.name, alias)) continue;
+    if (!EqualIgnoringAsciiCase(definition.name, alias)) continue;
     if (definition.driver == "SQLite") return OpenSqlite(definition);
     return OpenOdbc(definition, user, password);
   }

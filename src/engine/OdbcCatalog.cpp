@@ -1,6 +1,7 @@
 #include "engine/OdbcCatalog.h"
 
 #include "common/Error.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,12 +32,6 @@ std::optional<std::string> Pattern(const std::optional<std::string>& name, const
 
 bool SameName(const std::optional<std::string>& reported, const std::optional<std::string>& wanted) {
   return reported.value_or("") == wanted.value_or("");
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::toupper(x) == std::toupper(y);
-  });
 }
 
 // Whether SQLTables lists the table: the difference between a table without
@@ -267,7 +262,7 @@ TableDescription DescribeRows(const CatalogRows& rows, bool enableBCD) {
   std::string name = pkName.empty() ? std::string("PRIMARY") : pkName;
   const auto taken = [&description](const std::string& candidate) {
     return std::any_of(description.indexes.begin(), description.indexes.end(),
-                       [&](const IndexDescription& index) { return SameNameIgnoringCase(index.name, candidate); });
+                       [&](const IndexDescription& index) { return EqualIgnoringAsciiCase(index.name, candidate); });
   };
   for (int i = 1; taken(name); ++i) name = (pkName.empty() ? std::string("PRIMARY") : pkName) + "_" + std::to_string(i);
   primary.name = name;

@@ -1,5 +1,6 @@
 #include "generator/Findings.h"
 
+#include "common/Text.h"
 #include "generator/Lists.h"
 #include "generator/Names.h"
 #include "generator/TypeText.h"
@@ -45,8 +46,7 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
       add(FindingKind::UnknownType, field.Name,
           "column " + field.Name + " renders as " + FieldTypeText(field) + ", which the server does not know");
     std::string parameter = ParameterName(field.Name);
-    for (char& c : parameter)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : parameter) c = UpperAscii(c);
     const auto [first, isNew] = parameters.emplace(parameter, field.Name);
     if (!isNew)
       add(FindingKind::SharedParameter, field.Name,

@@ -1,19 +1,11 @@
 #include "generator/Lists.h"
 
+#include "common/Text.h"
 #include "generator/Names.h"
 #include "generator/TypeText.h"
 
 namespace quillet {
 namespace {
-
-bool EqualUpperAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 // Joins one item per non-key field.
 template <typename Item>
@@ -32,8 +24,8 @@ std::string NonKeyList(const TableDefinitions& table, Item item) {
 bool NameInList(std::string_view name, std::string_view list) {
   for (;;) {
     const std::size_t semicolon = list.find(';');
-    if (semicolon == std::string_view::npos) return EqualUpperAscii(list, name);
-    if (EqualUpperAscii(list.substr(0, semicolon), name)) return true;
+    if (semicolon == std::string_view::npos) return EqualIgnoringAsciiCase(list, name);
+    if (EqualIgnoringAsciiCase(list.substr(0, semicolon), name)) return true;
     list.remove_prefix(semicolon + 1);
     if (list.empty()) return false;
   }

@@ -1,5 +1,7 @@
 #include "generator/ReservedWords.h"
 
+#include "common/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -38,8 +40,7 @@ static_assert(std::ranges::adjacent_find(kReservedWords, std::ranges::greater_eq
 
 bool IsReservedWord(std::string_view word) {
   std::string upper(word);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  for (char& c : upper) c = UpperAscii(c);
   return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper));
 }
 

@@ -1,21 +1,14 @@
 #include "shell/ProjectData.h"
 
+#include "common/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace quillet {
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::toupper(x) == std::toupper(y);
-  });
-}
-
-}  // namespace
 
 void TProjectData::SetParam(const std::string& name, const std::string& value) {
-  auto line = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return SameIgnoringCase(p.first, name); });
+  auto line = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return EqualIgnoringAsciiCase(p.first, name); });
   if (value.empty()) {
     if (line != params_.end()) params_.erase(line);
   } else if (line != params_.end()) {
@@ -27,7 +20,7 @@ void TProjectData::SetParam(const std::string& name, const std::string& value) {
 
 std::string TProjectData::Param(const std::string& name) const {
   for (const auto& [key, value] : params_)
-    if (SameIgnoringCase(key, name)) return value;
+    if (EqualIgnoringAsciiCase(key, name)) return value;
   return {};
 }
 
