@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "common/Text.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,15 +20,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
 }
 
 // One line of the file, without its line end.
@@ -79,7 +71,7 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
     const std::string_view text = lines[i].text;
     if (std::optional<std::string_view> name = SectionName(text)) {
       if (found.sectionFound && inSection) return found;  // the first section of the name serves
-      inSection = SameIgnoringCase(*name, Trim(section));
+      inSection = EqualIgnoringAsciiCase(*name, Trim(section));
       if (inSection) {
         found.sectionFound = true;
         found.sectionLastLine = i;
@@ -91,7 +83,7 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
     if (IsComment(text)) continue;
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!SameIgnoringCase(Trim(text.substr(0, equals)), Trim(key))) continue;
+    if (!EqualIgnoringAsciiCase(Trim(text.substr(0, equals)), Trim(key))) continue;
     found.entryLine = i;
     found.value = Trim(text.substr(equals + 1));
     return found;

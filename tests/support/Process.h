@@ -19,6 +19,16 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {});
 
+// The NULL-terminated vectors posix_spawn takes: the program and its
+// arguments, and the current environment changed by environment (an empty
+// value removes the variable). The pointers stay valid while this lives.
+struct SpawnVectors {
+  SpawnVectors(const std::string& program, const std::vector<std::string>& arguments,
+               const std::map<std::string, std::string>& environment);
+  std::vector<std::string> argStrings, envStrings;
+  std::vector<char*> argv, envp;
+};
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TempDir {
