@@ -6,9 +6,9 @@
 #include "common/Error.h"
 #include "generator/Findings.h"
 #include "generator/GenerationRun.h"
+#include "session/ProjectData.h"
+#include "session/TableOrder.h"
 #include "settings/Configuration.h"
-#include "shell/ProjectData.h"
-#include "shell/TableOrder.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,6 +1,6 @@
 #include "cli/ScriptOptions.h"
 
-#include "shell/CommandLine.h"
+#include "session/CommandLine.h"
 
 namespace quillet {
 

@@ -8,18 +8,18 @@ TConfiguration::TConfiguration() : IniFile(DirectoryOf(ExecutablePath()) + "Conf
 
 ProcedureOptions ReadProcedureOptions(const IniFile& config) {
   ProcedureOptions options;
-  options.IncludeIdentity = config.ReadBool("Options", "P1", true);
-  options.KeyInParams = config.ReadBool("Options", "P2", false);
-  options.KeyAsOutput = config.ReadBool("Options", "P3", false);
-  options.DeleteByKeyOnly = config.ReadBool("Options", "P4", true);
+  options.IncludeIdentity = config.ReadBool(kOptionsSection, kIncludeIdentityKey, true);
+  options.KeyInParams = config.ReadBool(kOptionsSection, kKeyInParamsKey, false);
+  options.KeyAsOutput = config.ReadBool(kOptionsSection, kKeyAsOutputKey, false);
+  options.DeleteByKeyOnly = config.ReadBool(kOptionsSection, kDeleteByKeyOnlyKey, true);
   return options;
 }
 
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options) {
-  config.WriteBool("Options", "P1", options.IncludeIdentity);
-  config.WriteBool("Options", "P2", options.KeyInParams);
-  config.WriteBool("Options", "P3", options.KeyAsOutput);
-  config.WriteBool("Options", "P4", options.DeleteByKeyOnly);
+  config.WriteBool(kOptionsSection, kIncludeIdentityKey, options.IncludeIdentity);
+  config.WriteBool(kOptionsSection, kKeyInParamsKey, options.KeyInParams);
+  config.WriteBool(kOptionsSection, kKeyAsOutputKey, options.KeyAsOutput);
+  config.WriteBool(kOptionsSection, kDeleteByKeyOnlyKey, options.DeleteByKeyOnly);
 }
 
 }  // namespace quillet

@@ -15,7 +15,15 @@ class TConfiguration : public IniFile {
   explicit TConfiguration(std::string path) : IniFile(std::move(path)) {}
 };
 
-// The generation options as stored in section "Options", keys "P1" to "P4".
+// Where the generation options are stored: one boolean key each.
+inline constexpr const char* kOptionsSection = "Options";
+inline constexpr const char* kIncludeIdentityKey = "P1";
+inline constexpr const char* kKeyInParamsKey = "P2";
+inline constexpr const char* kKeyAsOutputKey = "P3";
+inline constexpr const char* kDeleteByKeyOnlyKey = "P4";
+
+// The generation options as stored in kOptionsSection; a missing key reads
+// as its default in ProcedureOptions.
 ProcedureOptions ReadProcedureOptions(const IniFile& config);
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options);
 

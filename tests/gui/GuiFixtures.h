@@ -1,0 +1,114 @@
+// Shared pieces of the window tests: a scratch directory with SQLite
+// databases and an alias file, and watchers that act on modal windows
+// (message boxes, dialogs) while they are shown.
+#pragma once
+
+#include "engine/Engine.h"
+#include "settings/Configuration.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillet::guitest {
+
+// A fresh directory removed afterwards, with a Config.ini path in it.
+class Scratch {
+ public:
+  Scratch();
+  std::string Path(const std::string& name) const;
+  // Creates (or extends) the SQLite database name by running sql.
+  std::string Database(const std::string& name, const std::string& sql) const;
+  // Writes Aliases.ini with one SQLite alias per entry (alias -> database
+  // path) and returns its path.
+  std::string Aliases(const std::map<std::string, std::string>& aliases) const;
+  // The whole content of a file; empty when missing.
+  std::string Read(const std::string& name) const;
+  void Write(const std::string& name, const std::string& content) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  QTemporaryDir dir_;
+
+ public:
+  TConfiguration config{Path("Config.ini")};
+};
+
+// One shown standard error report.
+struct Report {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Records and closes (with OK) every message box that appears while it
+// lives, so that no test waits on one. Of several watchers alive at once
+// the newest takes the boxes.
+class ReportWatcher {
+ public:
+  ReportWatcher();
+  ~ReportWatcher();
+  ReportWatcher(const ReportWatcher&) = delete;
+  ReportWatcher& operator=(const ReportWatcher&) = delete;
+  const std::vector<Report>& Reports() const { return reports_; }
+
+ private:
+  QTimer timer_;
+  std::vector<Report> reports_;
+  ReportWatcher* outer_;
+};
+
+// Runs act once on the first visible top-level widget of type W that
+// appears, from inside whatever event loop is running then (a modal
+// dialog's, for instance). Returns whether it ran.
+class WhenShownBase {
+ public:
+  WhenShownBase(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act);
+  bool Ran() const { return ran_; }
+
+ private:
+  QTimer timer_;
+  bool ran_ = false;
+};
+
+template <typename W>
+class WhenShown : public WhenShownBase {
+ public:
+  explicit WhenShown(std::function<void(W&)> act)
+      : WhenShownBase([](QWidget* widget) { return dynamic_cast<W*>(widget) != nullptr; },
+                      [act](QWidget* widget) { act(*dynamic_cast<W*>(widget)); }) {}
+};
+
+// A child of parent by object name; fails the test when missing.
+template <typename T>
+T& Child(QObject& parent, const char* name) {
+  T* child = parent.findChild<T*>(QLatin1String(name));
+  if (!child) throw std::runtime_error(std::string("no child ") + name);
+  return *child;
+}
+
+// Lets pending events (layout, paint, deferred deletes) run.
+void Settle();
+
+}  // namespace quillet::guitest
+
+namespace quillet::guitest {
+
+// The tables most window tests list: alpha, beta, charlie, delta, gamma.
+// charlie cannot be loaded (a varchar longer than any field may be).
+inline const char* kTablesSql =
+    "CREATE TABLE alpha (id INTEGER PRIMARY KEY, name VARCHAR(20));"
+    "CREATE TABLE gamma (a INTEGER, b INTEGER, PRIMARY KEY (a, b));"
+    "CREATE TABLE beta (code CHAR(4) NOT NULL PRIMARY KEY, amount MONEY, note TEXT);"
+    "CREATE TABLE charlie (id INTEGER PRIMARY KEY, body VARCHAR(9000));"
+    "CREATE TABLE delta (id INTEGER, seen DATETIME);";
+
+}  // namespace quillet::guitest

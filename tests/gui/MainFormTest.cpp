@@ -1,0 +1,490 @@
+// The main window driven through its controls: the table list, Create
+// define, copy, select all, save as, options, and what it remembers.
+#include "GuiFixtures.h"
+
+#include "generator/GenerationRun.h"
+#include "gui/MainForm.h"
+#include "gui/OptionsForm.h"
+#include "gui/SaveDialog.h"
+#include "gui/ScriptPane.h"
+
+#include <QCheckBox>
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace quillet::guitest {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  Scratch scratch;
+  std::string database = scratch.Database("tables.db", kTablesSql);
+  Engine engine{scratch.Aliases({{"Demo", database}})};
+  TProjectData project{engine};
+  ReportWatcher reports;
+
+  void SetUp() override { ConnectDatabase(project, "Demo", "", "", [](const std::string&) {}); }
+
+  // A window shown as the start-up shows it, with the options dialog.
+  std::unique_ptr<TMainForm> Open() {
+    auto form = std::make_unique<TMainForm>(project, scratch.config);
+    // Owned by the window, as at start-up.
+    form->SetOptionsForm(new TOptionsForm(scratch.config, form.get()));
+    form->show();
+    Settle();
+    return form;
+  }
+
+  // The blocks of tables as the core writes them, read on a connection of
+  // its own.
+  std::string Expected(const std::vector<std::string>& tables, const ProcedureOptions& options = {},
+                       const std::string& group = "UserGroup") {
+    auto connection = engine.Connect("Demo", "", "");
+    std::string text;
+    GenerateScript(*connection, tables, options, group,
+                   [&text](const std::string&, const TableDefinitions&, std::string_view block) { text += block; });
+    return text;
+  }
+
+  static void Click(QWidget& form, const char* button) {
+    QTest::mouseClick(&Child<QToolButton>(form, button), Qt::LeftButton);
+  }
+
+  static void ClickTable(QWidget& form, const char* table, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    auto& list = Child<QListView>(form, "ListView");
+    const QModelIndexList found =
+        list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, QString::fromLatin1(table), 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << table;
+    list.scrollTo(found.first());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualRect(found.first()).center());
+  }
+
+  static ScriptPane& Pane(QWidget& form) { return Child<ScriptPane>(form, "Memo"); }
+};
+
+TEST_F(MainFormTest, OpensWithTheSortedTableListAndItsControls) {
+  auto form = Open();
+  auto& list = Child<QListView>(*form, "ListView");
+  QStringList shown;
+  for (int row = 0; row < list.model()->rowCount(); ++row) shown << list.model()->index(row, 0).data().toString();
+  EXPECT_EQ(shown, QStringList({"alpha", "beta", "charlie", "delta", "gamma"}));
+  EXPECT_EQ(list.selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_TRUE(list.isWrapping());
+  EXPECT_EQ(form->focusWidget(), &list);
+  EXPECT_EQ(Pane(*form).Script(), "");
+
+  const std::pair<const char*, const char*> tips[] = {
+      {"NewBtn", "Create define"}, {"CopyBtn", "Copy to clipboard"}, {"SelAllBtn", "Select All"},
+      {"SaveBtn", "Save as..."},   {"OptionsBtn", "Options"},         {"CloseBtn", "Close"}};
+  for (const auto& [button, tip] : tips) {
+    auto& tool = Child<QToolButton>(*form, button);
+    EXPECT_EQ(tool.toolTip(), tip);
+    EXPECT_FALSE(tool.icon().isNull());
+    EXPECT_EQ(tool.iconSize(), QSize(16, 16));
+  }
+  EXPECT_EQ(Child<QLineEdit>(*form, "GroupEdit").toolTip(), "UserGroup for grant command");
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, CreateDefineWritesTheSelectedTablesInListOrder) {
+  auto form = Open();
+  ClickTable(*form, "gamma", Qt::NoModifier);
+  ClickTable(*form, "alpha");
+  ClickTable(*form, "beta");
+  Click(*form, "NewBtn");
+  EXPECT_EQ(Pane(*form).Script(), Expected({"alpha", "beta", "gamma"}));
+  EXPECT_EQ(form->focusWidget(), &Pane(*form));
+  EXPECT_TRUE(Pane(*form).textCursor().atEnd());
+
+  // Typed text goes with the rest until the next run replaces everything,
+  // under the options and group name in force then.
+  QTest::keyClicks(&Pane(*form), "-- mine");
+  EXPECT_EQ(Pane(*form).Script(), Expected({"alpha", "beta", "gamma"}) + "-- mine");
+  scratch.config.WriteBool("Options", "P1", false);
+  scratch.config.WriteBool("Options", "P2", true);
+  auto& group = Child<QLineEdit>(*form, "GroupEdit");
+  group.clear();
+  QTest::keyClicks(&group, "Clerks");
+  ClickTable(*form, "delta", Qt::NoModifier);
+  Click(*form, "NewBtn");
+  ProcedureOptions options;
+  options.IncludeIdentity = false;
+  options.KeyInParams = true;
+  EXPECT_EQ(Pane(*form).Script(), Expected({"delta"}, options, "Clerks"));
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, CreateDefineWithNoTableLeavesThePaneEmptyAndFocused) {
+  auto form = Open();
+  QTest::keyClicks(&Pane(*form), "old text");
+  form->findChild<QListView*>("ListView")->setFocus();
+  Click(*form, "NewBtn");
+  EXPECT_EQ(Pane(*form).Script(), "");
+  EXPECT_EQ(form->focusWidget(), &Pane(*form));
+}
+
+TEST_F(MainFormTest, FailingTableKeepsTheCompleteBlocksBeforeIt) {
+  auto form = Open();
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  ClickTable(*form, "delta");
+  ClickTable(*form, "charlie");
+  ClickTable(*form, "beta");
+  Click(*form, "NewBtn");
+  EXPECT_EQ(Pane(*form).Script(), Expected({"alpha", "beta"}));
+  ASSERT_EQ(reports.Reports().size(), 1u);
+  EXPECT_TRUE(reports.Reports()[0].text.contains("Invalid field size")) << reports.Reports()[0].text.toStdString();
+  // The focus stays where it was.
+  EXPECT_EQ(form->focusWidget(), form->findChild<QListView*>("ListView"));
+}
+
+TEST_F(MainFormTest, FindingsShowAsACountWhoseListLeadsToTheTablesBlock) {
+  auto form = Open();
+  auto& attention = Child<QToolButton>(*form, "AttentionBtn");
+  auto& findings = Child<QListWidget>(*form, "FindingsList");
+  EXPECT_FALSE(attention.isVisible());
+  for (const char* table : {"alpha", "beta", "delta", "gamma"}) ClickTable(*form, table);
+  Click(*form, "NewBtn");
+  const std::string script = Pane(*form).Script();
+  EXPECT_EQ(script, Expected({"alpha", "beta", "delta", "gamma"}));  // the script is untouched
+  ASSERT_TRUE(attention.isVisible());
+  EXPECT_EQ(attention.text(), "2 tables need attention");
+  EXPECT_FALSE(findings.isVisible());
+
+  QTest::mouseClick(&attention, Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(findings.isVisible());
+  ASSERT_EQ(findings.count(), 2);
+  EXPECT_EQ(findings.item(0)->text(),
+            QString::fromUtf8("delta: no primary key \u2014 the update and delete procedures will not compile"));
+  EXPECT_EQ(findings.item(1)->text(),
+            QString::fromUtf8("gamma: every column is a key \u2014 the insert and update procedures will not compile"));
+  EXPECT_FALSE(findings.geometry().intersects(Pane(*form).geometry()));
+
+  QListWidgetItem* gamma = findings.item(1);
+  // A double-click as the platform delivers it: press, release, then the double-click.
+  const QPoint at = findings.visualItemRect(gamma).center();
+  QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(Pane(*form).textCursor().block().text().toStdString(), "/* gamma procedures */")
+      << Pane(*form).textCursor().blockNumber();
+  EXPECT_EQ(form->focusWidget(), &Pane(*form));
+
+  // A run without findings takes the count and the list away.
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  Click(*form, "NewBtn");
+  EXPECT_FALSE(attention.isVisible());
+  EXPECT_FALSE(findings.isVisible());
+  EXPECT_EQ(findings.count(), 0);
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, ScriptOperationsAppendLinesEndedByCrLf) {
+  auto form = Open();
+  form->AddLine("first");
+  form->AddBlankLine();
+  form->AddFormattedLine("grant %s to %s", {"x%s", "G"});
+  form->AddLine("two\r\nlines");
+  form->GenerateProcedures("alpha");
+  const std::string block = Expected({"alpha"});
+  EXPECT_EQ(Pane(*form).Script(), "first\r\n\r\ngrant x%s to G\r\ntwo\r\nlines\r\n" + block);
+  // Every CR LF starts a line of its own, and an empty one follows the last.
+  EXPECT_EQ(Pane(*form).blockCount(), 6 + std::count(block.begin(), block.end(), '\n'));
+}
+
+TEST_F(MainFormTest, SelectAllAndCopyPutTheWholeScriptOnTheClipboardAsPlainText) {
+  auto form = Open();
+  QGuiApplication::clipboard()->setText("kept");
+  Click(*form, "CopyBtn");  // nothing selected: the clipboard keeps its text
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  ClickTable(*form, "gamma");
+  Click(*form, "NewBtn");
+  form->findChild<QListView*>("ListView")->setFocus();
+  Click(*form, "SelAllBtn");
+  EXPECT_EQ(form->focusWidget(), form->findChild<QListView*>("ListView"));
+  EXPECT_EQ(Pane(*form).textCursor().selectedText().size(), Pane(*form).document()->characterCount() - 1);
+  Click(*form, "CopyBtn");
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->formats(), QStringList({"text/plain"}));
+  EXPECT_EQ(copied->text().toStdString(), Expected({"alpha", "gamma"}));
+}
+
+TEST(SaveDialogTest, IsSetUpAsSaveAsShowsIt) {
+  QFileDialog dialog;
+  ConfigureSaveDialog(dialog, "/tmp/last.sql");
+  EXPECT_EQ(dialog.windowTitle(), "Save SQL scripts as");
+  EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(dialog.nameFilters(), QStringList({"SQL Scripts (*.sql)"}));
+  EXPECT_EQ(dialog.defaultSuffix(), "sql");
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(dialog.selectedFiles(), QStringList({"/tmp/last.sql"}));
+}
+
+TEST_F(MainFormTest, SaveAsWritesThePaneByteForByte) {
+  struct Case {
+    const char* name;
+    std::string typed;     // the name typed into the dialog, in the scratch directory
+    std::string existing;  // content of the file before, if any
+    std::string file;      // the file that gets the script
+  };
+  const Case cases[] = {
+      {"new file", "out.sql", "", "out.sql"},
+      {"replaced without asking", "old.sql", std::string(100000, 'x'), "old.sql"},
+      {"extension added", "plain", "", "plain.sql"},
+  };
+  auto form = Open();
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  ClickTable(*form, "beta");
+  Click(*form, "NewBtn");
+  QTest::keyClicks(&Pane(*form), "-- edited");
+  const std::string script = Expected({"alpha", "beta"}) + "-- edited";
+  QString previous;  // the dialog opens with the name chosen last
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.existing.empty()) scratch.Write(c.typed, c.existing);
+    QString opened;
+    form->SetSaveDialogRunner([&](QFileDialog& dialog) {
+      opened = dialog.selectedFiles().value(0);
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setDirectory(QString::fromStdString(scratch.Path("")));
+      dialog.show();
+      // The name typed over the one offered, then OK.
+      dialog.selectFile(QString::fromStdString(c.typed));
+      QTest::keyClick(&Child<QLineEdit>(dialog, "fileNameEdit"), Qt::Key_Return);
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      return dialog.selectedFiles().value(0);
+    });
+    Click(*form, "SaveBtn");
+    EXPECT_EQ(scratch.Read(c.file), script);
+    EXPECT_EQ(script.substr(0, 2), "\r\n");
+    if (!previous.isEmpty()) {
+      EXPECT_EQ(opened, previous);
+    }
+    previous = QString::fromStdString(scratch.Path(c.file));
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, SaveAsFailuresLeaveFilesAsTheyWere) {
+  auto form = Open();
+  std::string chosen;
+  form->SetSaveDialogRunner([&](QFileDialog&) { return QString::fromStdString(chosen); });
+
+  // An empty pane makes an empty file.
+  chosen = scratch.Path("empty.sql");
+  Click(*form, "SaveBtn");
+  EXPECT_TRUE(scratch.Exists("empty.sql"));
+  EXPECT_EQ(scratch.Read("empty.sql"), "");
+
+  // A place where no file can be created.
+  for (const std::string& place : {scratch.Path("no/such/dir/x.sql"), scratch.Path("")}) {
+    ReportWatcher watcher;
+    chosen = place;
+    Click(*form, "SaveBtn");
+    ASSERT_EQ(watcher.Reports().size(), 1u);
+    EXPECT_EQ(watcher.Reports()[0].text.toStdString(), "Cannot create file " + place + ".");
+  }
+  EXPECT_FALSE(scratch.Exists("no"));
+
+  // A write that fails half-way keeps the earlier file whole.
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  ClickTable(*form, "beta");
+  ClickTable(*form, "gamma");
+  Click(*form, "NewBtn");
+  scratch.Write("kept.sql", "earlier script");
+  chosen = scratch.Path("kept.sql");
+  rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 200;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ReportWatcher watcher;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Click(*form, "SaveBtn");
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_EQ(watcher.Reports().size(), 1u);
+  EXPECT_EQ(watcher.Reports()[0].text, "Stream write error.");
+  EXPECT_EQ(scratch.Read("kept.sql"), "earlier script");
+}
+
+TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
+  auto form = Open();
+  const auto states = [](TOptionsForm& dialog) {
+    std::string ticks;
+    for (const char* box : {"IdentChk", "PKeyChk", "OutChk", "OnlyChk"})
+      ticks += Child<QCheckBox>(dialog, box).isChecked() ? '1' : '0';
+    return ticks;
+  };
+  std::string seen;
+  // First opening without a file: the defaults. Cancel writes nothing.
+  {
+    WhenShown<TOptionsForm> dialog([&](TOptionsForm& options) {
+      seen = states(options);
+      EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
+      QTest::mouseClick(&Child<QCheckBox>(options, "OutChk"), Qt::LeftButton);
+      QTest::mouseClick(&Child<QPushButton>(options, "CancelBtn"), Qt::LeftButton);
+    });
+    Click(*form, "OptionsBtn");
+    EXPECT_TRUE(dialog.Ran());
+    EXPECT_EQ(seen, "1001");
+    EXPECT_FALSE(scratch.Exists("Config.ini"));
+  }
+  // OUTPUT ticked without the key in the list, stored as it is.
+  {
+    WhenShown<TOptionsForm> dialog([&](TOptionsForm& options) {
+      seen = states(options);
+      QTest::mouseClick(&Child<QCheckBox>(options, "OutChk"), Qt::LeftButton);
+      QTest::mouseClick(&Child<QCheckBox>(options, "IdentChk"), Qt::LeftButton);
+      QTest::mouseClick(&Child<QPushButton>(options, "OKBtn"), Qt::LeftButton);
+    });
+    Click(*form, "OptionsBtn");
+    EXPECT_EQ(seen, "1001");
+    EXPECT_EQ(scratch.Read("Config.ini").find("P1=0"), scratch.Read("Config.ini").find("P1"));
+    EXPECT_EQ(ReadProcedureOptions(scratch.config).IncludeIdentity, false);
+    EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyInParams, false);
+    EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyAsOutput, true);
+    EXPECT_EQ(ReadProcedureOptions(scratch.config).DeleteByKeyOnly, true);
+  }
+  // Values edited in the file show at the next opening.
+  scratch.config.WriteString("Options", "P4", "0");
+  {
+    WhenShown<TOptionsForm> dialog([&](TOptionsForm& options) {
+      seen = states(options);
+      options.reject();
+    });
+    Click(*form, "OptionsBtn");
+    EXPECT_EQ(seen, "0010");
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, OptionsDialogControls) {
+  TOptionsForm options(scratch.config);
+  options.show();
+  Settle();
+  EXPECT_EQ(options.windowTitle(), "Options");
+  EXPECT_EQ(Child<QGroupBox>(options, "InsGrp").title(), " &Insert procedure ");
+  EXPECT_EQ(Child<QGroupBox>(options, "UpdGrp").title(), " &Update procedure ");
+  EXPECT_EQ(Child<QGroupBox>(options, "DelGrp").title(), " &Delete procedure ");
+  EXPECT_EQ(Child<QCheckBox>(options, "IdentChk").text(), "Include \"return @@identity\"");
+  EXPECT_EQ(Child<QCheckBox>(options, "PKeyChk").text(), "Include primary key in param list");
+  EXPECT_EQ(Child<QCheckBox>(options, "OutChk").text(), "Use OUTPUT for primary key");
+  EXPECT_EQ(Child<QCheckBox>(options, "OnlyChk").text(), "Include only key fields");
+  EXPECT_EQ(Child<QPushButton>(options, "CancelBtn").text(), "&Cancel");
+  EXPECT_TRUE(Child<QPushButton>(options, "OKBtn").isDefault());
+  // Accelerators: Alt+D reaches the delete group's box, Alt+I the insert
+  // group's first one.
+  options.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+  QTest::keyClick(&options, Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "OnlyChk"));
+  QTest::keyClick(&options, Qt::Key_I, Qt::AltModifier);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
+  // OK without a change still writes all four.
+  QTest::keyClick(&options, Qt::Key_Return);
+  EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\n");
+}
+
+struct PlacementCase {
+  const char* name;
+  std::string stored;  // Config.ini before the start
+  bool maximised;      // expected state at the start
+  QRect normal;        // expected normal bounds (position and size)
+  int listWidth;
+  QString group;
+};
+
+TEST_F(MainFormTest, PlacementListWidthAndGroupAreRestoredAndStored) {
+  const PlacementCase cases[] = {
+      {"no file", "", false, QRect(122, 107, 646, 434), 297, "UserGroup"},
+      {"stored normal",
+       "[MainForm]\nWindowState=0\nLeft=40\nTop=0x1A\nWidth=700\nHeight=500\n[Splitter]\nWidth=150\n"
+       "[Settings]\nGroupName=\n",
+       false, QRect(40, 26, 700, 500), 150, ""},
+      {"stored maximised",
+       "[MainForm]\nWindowState=2\nLeft=1\nTop=2\nWidth=300\nHeight=200\n[Splitter]\nWidth=180\n"
+       "[Settings]\nGroupName=Clerks\n",
+       true, QRect(122, 107, 646, 434), 180, "Clerks"},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.Write("Config.ini", c.stored);
+    auto form = Open();
+    EXPECT_EQ(form->isMaximized(), c.maximised);
+    if (!c.maximised) {
+      EXPECT_EQ(form->pos(), c.normal.topLeft());  // the frame's corner
+    }
+    EXPECT_EQ(form->normalGeometry().size(), c.normal.size());
+    EXPECT_EQ(Child<QSplitter>(*form, "Splitter").sizes().value(0), c.listWidth);
+    EXPECT_EQ(Child<QLineEdit>(*form, "GroupEdit").text(), c.group);
+
+    Click(*form, "CloseBtn");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(scratch.config.ReadInteger("Splitter", "Width", -1), c.listWidth);
+    EXPECT_EQ(scratch.config.ReadInteger("MainForm", "WindowState", -1), c.maximised ? 2 : 0);
+    EXPECT_EQ(scratch.config.ReadString("Settings", "GroupName", "<none>"), c.group.toStdString());
+    const QRect stored(scratch.config.ReadInteger("MainForm", "Left", -1), scratch.config.ReadInteger("MainForm", "Top", -1),
+                       scratch.config.ReadInteger("MainForm", "Width", -1),
+                       scratch.config.ReadInteger("MainForm", "Height", -1));
+    // Maximised, the bounds stored before stay as they were.
+    EXPECT_EQ(stored, c.maximised ? QRect(1, 2, 300, 200) : c.normal);
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, ClosingMaximisedKeepsTheStoredBoundsAndReopensMaximised) {
+  {
+    auto form = Open();
+    form->move(50, 60);
+    form->close();
+  }
+  {
+    auto form = Open();
+    form->showMaximized();
+    Settle();
+    form->close();
+  }
+  EXPECT_EQ(scratch.config.ReadInteger("MainForm", "WindowState", -1), 2);
+  EXPECT_EQ(scratch.config.ReadInteger("MainForm", "Left", -1), 50);
+  EXPECT_EQ(scratch.config.ReadInteger("MainForm", "Top", -1), 60);
+  auto form = Open();
+  EXPECT_TRUE(form->isMaximized());
+  form->showNormal();
+  Settle();
+  EXPECT_EQ(form->pos(), QPoint(122, 107));
+  EXPECT_EQ(form->size(), QSize(646, 434));
+}
+
+TEST_F(MainFormTest, RefusedConfigurationWriteKeepsTheWindowOpen) {
+  TConfiguration unwritable(scratch.Path("no/such/dir/Config.ini"));
+  TMainForm form(project, unwritable);
+  form.show();
+  Settle();
+  Click(form, "CloseBtn");
+  EXPECT_TRUE(form.isVisible());
+  ASSERT_EQ(reports.Reports().size(), 1u);
+  EXPECT_TRUE(reports.Reports()[0].text.startsWith("Unable to write to ")) << reports.Reports()[0].text.toStdString();
+}
+
+}  // namespace
+}  // namespace quillet::guitest
