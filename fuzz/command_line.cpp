@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 
 #include "cli/ScriptOptions.h"
-#include "shell/CommandLine.h"
+#include "session/CommandLine.h"
 
 #include <optional>
 #include <vector>
