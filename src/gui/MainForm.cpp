@@ -5,6 +5,7 @@
 #include "gui/Artwork.h"
 #include "gui/ErrorReport.h"
 #include "gui/OptionsForm.h"
+#include "gui/Placement.h"
 #include "gui/SaveDialog.h"
 #include "gui/ScriptPane.h"
 #include "session/TableOrder.h"
@@ -171,11 +172,14 @@ void TMainForm::FormShow() {
   SetListWidth(config_.ReadInteger("Splitter", "Width", ListWidth()));
 
   if (state != kMinimised && state != kMaximised) {
-    // Each read in turn, each defaulting to the value in force.
-    move(config_.ReadInteger("MainForm", "Left", x()), y());
-    move(x(), config_.ReadInteger("MainForm", "Top", y()));
-    resize(config_.ReadInteger("MainForm", "Width", width()), height());
-    resize(width(), config_.ReadInteger("MainForm", "Height", height()));
+    // Each read in turn, each defaulting to the value in force; bounds no
+    // screen could show are mended before the window takes them.
+    const QRect stored(config_.ReadInteger("MainForm", "Left", x()), config_.ReadInteger("MainForm", "Top", y()),
+                       config_.ReadInteger("MainForm", "Width", width()),
+                       config_.ReadInteger("MainForm", "Height", height()));
+    const QRect placed = PlaceOnScreens(stored, kDesignedBounds, AvailableScreenAreas());
+    move(placed.topLeft());
+    resize(placed.size());
   }
 
   GroupEdit->setText(QString::fromLocal8Bit(config_.ReadString("Settings", "GroupName", "UserGroup")));
@@ -191,10 +195,11 @@ void TMainForm::SetListWidth(int width) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (Reported([this] { FormCloseQuery(); }))
-    event->accept();
-  else
-    event->ignore();
+  // A settings file that cannot be written is reported, and the window
+  // closes all the same, without the settings not yet written: refusing
+  // would leave the user no way out of the program.
+  Reported([this] { FormCloseQuery(); });
+  event->accept();
 }
 
 void TMainForm::FormCloseQuery() {

@@ -57,7 +57,7 @@ class TMainForm : public QMainWindow, public ScriptWriter {
 
  protected:
   // Stores the placement, the list width and the group name; a refused
-  // write is reported and keeps the window open.
+  // write is reported and the window closes without the rest.
   void closeEvent(QCloseEvent* event) override;
   // The toolbar cannot be hidden: no context menu.
   QMenu* createPopupMenu() override { return nullptr; }

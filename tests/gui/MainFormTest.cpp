@@ -12,7 +12,9 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -20,6 +22,7 @@
 #include <QTextBlock>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +31,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace quillet::guitest {
 namespace {
@@ -475,15 +479,65 @@ TEST_F(MainFormTest, ClosingMaximisedKeepsTheStoredBoundsAndReopensMaximised) {
   EXPECT_EQ(form->size(), QSize(646, 434));
 }
 
-TEST_F(MainFormTest, RefusedConfigurationWriteKeepsTheWindowOpen) {
-  TConfiguration unwritable(scratch.Path("no/such/dir/Config.ini"));
-  TMainForm form(project, unwritable);
-  form.show();
-  Settle();
-  Click(form, "CloseBtn");
-  EXPECT_TRUE(form.isVisible());
-  ASSERT_EQ(reports.Reports().size(), 1u);
-  EXPECT_TRUE(reports.Reports()[0].text.startsWith("Unable to write to ")) << reports.Reports()[0].text.toStdString();
+TEST_F(MainFormTest, StoredBoundsNoScreenCanShowAreMended) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    std::string stored;
+    QRect expected;  // position of the frame, size of the window
+  };
+  const Case cases[] = {
+      {"largest integers", "[MainForm]\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n",
+       QRect(0, 0, screen.width(), screen.height())},
+      {"far too wide", "[MainForm]\nLeft=10\nTop=20\nWidth=20000\nHeight=300\n", QRect(10, 20, screen.width(), 300)},
+      {"far to the left", "[MainForm]\nLeft=-99999\nTop=10\nWidth=500\nHeight=300\n", QRect(122, 107, 646, 434)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.Write("Config.ini", c.stored);
+    auto form = Open();
+    EXPECT_EQ(form->pos(), c.expected.topLeft());
+    EXPECT_EQ(form->size(), c.expected.size());
+    // What the close stores is what the window showed.
+    form->close();
+    EXPECT_EQ(scratch.config.ReadInteger("MainForm", "Left", -1), c.expected.x());
+    EXPECT_EQ(scratch.config.ReadInteger("MainForm", "Width", -1), c.expected.width());
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(MainFormTest, AnUnwritableConfigurationIsReportedAndTheWindowClosesAllTheSame) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;  // makes the place, returns the path
+  };
+  const Case cases[] = {
+      {"missing folder", [&] { return scratch.Path("no/such/dir/Config.ini"); }},
+      {"read-only file",
+       [&] {
+         scratch.Write("readonly.ini", "[Settings]\nGroupName=Kept\n");
+         ::chmod(scratch.Path("readonly.ini").c_str(), 0444);
+         return scratch.Path("readonly.ini");
+       }},
+      {"a folder of that name",
+       [&] {
+         QDir().mkpath(QString::fromStdString(scratch.Path("folder.ini")));
+         return scratch.Path("folder.ini");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportWatcher watcher;
+    TConfiguration unwritable(c.make());
+    TMainForm form(project, unwritable);
+    form.show();
+    Settle();
+    Click(form, "CloseBtn");
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(watcher.Reports().size(), 1u);
+    EXPECT_TRUE(watcher.Reports()[0].text.startsWith("Unable to write to ")) << watcher.Reports()[0].text.toStdString();
+  }
+  EXPECT_EQ(scratch.Read("readonly.ini"), "[Settings]\nGroupName=Kept\n");
 }
 
 }  // namespace
