@@ -44,7 +44,8 @@ class AfterFirstPaint : public QObject {
       form_.findChild<QListView*>(QStringLiteral("ListView"))->selectAll();
       form_.findChild<QToolButton*>(QStringLiteral("NewBtn"))->click();
     }
-    QCoreApplication::quit();
+    // exit(), unlike quit(), ends the loop without closing the window.
+    QCoreApplication::exit(0);
   }
 
   quillet::TMainForm& form_;
