@@ -58,9 +58,11 @@ std::string FlipCase(std::string_view text) {
   return flipped;
 }
 
-// The file's lines: split at LF, one CR before it dropped.
+// The file's lines: a UTF-8 byte-order mark at the start skipped, split at
+// LF, one CR before it dropped.
 std::vector<std::string> Lines(std::string_view content) {
   std::vector<std::string> lines;
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
   while (!content.empty()) {
     const std::size_t newline = content.find('\n');
     std::string_view line = content.substr(0, newline);

@@ -2,59 +2,18 @@
 
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "common/IniText.h"
+#include "common/RegularFile.h"
 #include "common/Text.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quillet {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// One line of the file, without its line end.
-struct Line {
-  std::string_view text;
-  std::size_t begin;  // offset of the line in the file
-  std::size_t end;    // offset just past its line end
-};
-
-std::vector<Line> SplitLines(std::string_view content) {
-  std::vector<Line> lines;
-  std::size_t pos = 0;
-  while (pos < content.size()) {
-    std::size_t newline = content.find('\n', pos);
-    std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
-    std::string_view text = content.substr(pos, (newline == std::string_view::npos ? content.size() : newline) - pos);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, pos, next});
-    pos = next;
-  }
-  return lines;
-}
-
-std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
-  if (line.empty() || line.front() != '[') return std::nullopt;
-  const std::size_t close = line.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(1, close - 1));
-}
-
-bool IsComment(std::string_view line) {
-  line = Trim(line);
-  return !line.empty() && (line.front() == ';' || line.front() == '#');
-}
 
 // Where an entry stands in the file, or where its section ends.
 struct Location {
@@ -64,14 +23,14 @@ struct Location {
   std::size_t sectionLastLine = 0;       // last non-blank line of the section
 };
 
-Location Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+Location Find(const std::vector<IniLine>& lines, std::string_view section, std::string_view key) {
   Location found;
   bool inSection = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view text = lines[i].text;
-    if (std::optional<std::string_view> name = SectionName(text)) {
+    if (std::optional<std::string_view> name = IniSectionName(text)) {
       if (found.sectionFound && inSection) return found;  // the first section of the name serves
-      inSection = EqualIgnoringAsciiCase(*name, Trim(section));
+      inSection = EqualIgnoringAsciiCase(*name, TrimIniBlanks(section));
       if (inSection) {
         found.sectionFound = true;
         found.sectionLastLine = i;
@@ -79,13 +38,11 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
       continue;
     }
     if (!inSection) continue;
-    if (!Trim(text).empty()) found.sectionLastLine = i;
-    if (IsComment(text)) continue;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    if (!EqualIgnoringAsciiCase(Trim(text.substr(0, equals)), Trim(key))) continue;
+    if (!TrimIniBlanks(text).empty()) found.sectionLastLine = i;
+    const std::optional<IniEntry> entry = IniEntryOf(text);
+    if (!entry || !EqualIgnoringAsciiCase(entry->key, TrimIniBlanks(key))) continue;
     found.entryLine = i;
-    found.value = Trim(text.substr(equals + 1));
+    found.value = entry->value;
     return found;
   }
   return found;
@@ -96,29 +53,20 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
 // right to read it, not a regular file, a read error), left alone when it is
 // missing. Never blocks on a pipe or a device.
 std::optional<std::string> ReadWholeFile(const std::string& path, bool& unreadable) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) unreadable = true;
-    return std::nullopt;
-  }
-  std::string content;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) content.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  while (ok) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    else content.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  if (!ok) {
-    unreadable = true;
-    return std::nullopt;
-  }
-  return content;
+  RegularFileContent file = ReadRegularFile(path);
+  if (file.kind == FileKind::Regular) return std::move(file.content);
+  if (file.kind != FileKind::Missing) unreadable = true;
+  return std::nullopt;
+}
+
+// Makes the directory of path and any missing directory above it, each
+// readable by the user alone; what cannot be made is left for the write to
+// report.
+void MakeFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  for (std::size_t at = path.find('/', 1); at != std::string::npos && at <= slash; at = path.find('/', at + 1))
+    ::mkdir(path.substr(0, at).c_str(), 0700);
 }
 
 // A value is one line: a line break inside it would start a new entry.
@@ -152,7 +100,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   bool unreadable = false;
   const std::optional<std::string> content = ReadWholeFile(path_, unreadable);
   if (!content) return std::string(defaultValue);
-  const Location at = Find(SplitLines(*content), section, key);
+  const Location at = Find(SplitIniLines(*content), section, key);
   if (!at.value) return std::string(defaultValue);
   return std::string(at.value->substr(0, kIniValueLimit));
 }
@@ -162,32 +110,35 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   const std::string content = ReadWholeFile(path_, unreadable).value_or(std::string());
   // Replacing a file that could not be read whole would lose its other entries.
   if (unreadable) throw Error("Unable to write to " + path_);
-  const std::vector<Line> lines = SplitLines(content);
+  const std::vector<IniLine> lines = SplitIniLines(content);
   const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-  const std::string entry = std::string(Trim(key)) + "=" + OneLine(value);
+  const std::string entry = std::string(TrimIniBlanks(key)) + "=" + OneLine(value);
   const Location at = Find(lines, section, key);
 
   std::string updated;
   updated.reserve(content.size() + entry.size() + section.size() + 8);
   if (at.entryLine) {
-    const Line& line = lines[*at.entryLine];
+    const IniLine& line = lines[*at.entryLine];
     const std::string_view lineEnd = std::string_view(content).substr(line.begin + line.text.size(), line.end - line.begin - line.text.size());
     updated.append(content, 0, line.begin);
     updated += entry;
     updated += lineEnd.empty() ? std::string_view() : lineEnd;
     updated.append(content, line.end);
   } else if (at.sectionFound) {
-    const Line& last = lines[at.sectionLastLine];
+    const IniLine& last = lines[at.sectionLastLine];
     updated.append(content, 0, last.end);
     updated += LineEndAfter(updated, eol);
     updated += entry + eol;
     updated.append(content, last.end);
   } else {
+    // A file of no lines (empty, or a byte-order mark alone) gets the section
+    // at once; otherwise a blank line sets it apart.
     updated = content;
-    if (!updated.empty()) updated += LineEndAfter(updated, eol);
-    if (!updated.empty()) updated += eol;
-    updated += "[" + std::string(Trim(section)) + "]" + eol + entry + eol;
+    if (!lines.empty()) updated += LineEndAfter(updated, eol);
+    if (!lines.empty()) updated += eol;
+    updated += "[" + std::string(TrimIniBlanks(section)) + "]" + eol + entry + eol;
   }
+  if (makeFolder_) MakeFolderOf(path_);
   ReplaceFile(path_, updated);
 }
 

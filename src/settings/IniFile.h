@@ -1,10 +1,12 @@
 // An INI file of sections and "key=value" entries, read and written one entry
 // at a time. Every call goes to the file: nothing is cached between calls.
 //
-// Reading: section and key names match without regard to ASCII case; blanks
-// around names and values are dropped; a value reads back as at most 1,023
-// characters; a missing or unreadable file, section or key gives the default.
-// Lines that start with ";" or "#" are comments.
+// Reading follows the INI text rules of common/IniText.h (the ones the alias
+// file is read by too): names match without regard to ASCII case, blanks
+// around names and values are dropped, ";" and "#" start comment lines, a
+// leading UTF-8 byte-order mark is skipped. A value reads back as at most
+// 1,023 characters; a missing or unreadable file, section or key gives the
+// default.
 //
 // Writing: replaces the entry's value, or adds the key at the end of its
 // section, or adds the section at the end of the file; every other line stays
@@ -25,6 +27,9 @@ namespace quillet {
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
+  // makeFolder: a write first makes the file's directory, and any missing
+  // one above it, when it is missing (each readable by the user alone).
+  IniFile(std::string path, bool makeFolder) : path_(std::move(path)), makeFolder_(makeFolder) {}
   virtual ~IniFile() = default;
 
   const std::string& FileName() const { return path_; }
@@ -43,6 +48,7 @@ class IniFile {
 
  private:
   std::string path_;
+  bool makeFolder_ = false;
 };
 
 // The integer reading rule on its own: the value of text, or defaultValue.

@@ -155,6 +155,38 @@ TEST_F(IniFileTest, RefusedWritesRaiseTheFullPathAndKeepTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
 }
 
+// A UTF-8 byte-order mark, as Windows editors write it, is no part of the
+// first line: the section behind it serves its entries, and a write keeps
+// the mark where it was.
+struct ByteOrderMarkCase {
+  const char* content;
+  const char* written;  // the file after WriteString("Settings", "UserName", "bob")
+};
+
+class ByteOrderMark : public IniFileTest, public ::testing::WithParamInterface<ByteOrderMarkCase> {};
+
+TEST_P(ByteOrderMark, IsSkippedOnReadAndKeptOnWrite) {
+  Store(GetParam().content);
+  const IniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("Settings", "AliasName", "none"),
+            std::string(GetParam().content).find("AliasName") != std::string::npos ? "Demo" : "none");
+  ini.WriteString("Settings", "UserName", "bob");
+  EXPECT_EQ(Content(), GetParam().written);
+  EXPECT_EQ(ini.ReadString("settings", "username", ""), "bob");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ByteOrderMark,
+    ::testing::Values(
+        ByteOrderMarkCase{"\xEF\xBB\xBF[Settings]\nAliasName=Demo\n", "\xEF\xBB\xBF[Settings]\nAliasName=Demo\nUserName=bob\n"},
+        ByteOrderMarkCase{"\xEF\xBB\xBF[Settings]\r\nAliasName=Demo\r\n",
+                          "\xEF\xBB\xBF[Settings]\r\nAliasName=Demo\r\nUserName=bob\r\n"},
+        ByteOrderMarkCase{"\xEF\xBB\xBF[Settings]\nUserName=al\nAliasName=Demo\n",
+                          "\xEF\xBB\xBF[Settings]\nUserName=bob\nAliasName=Demo\n"},
+        ByteOrderMarkCase{"\xEF\xBB\xBF", "\xEF\xBB\xBF[Settings]\nUserName=bob\n"},
+        ByteOrderMarkCase{"\xEF\xBB\xBF[Options]\nP1=0\n",
+                          "\xEF\xBB\xBF[Options]\nP1=0\n\n[Settings]\nUserName=bob\n"}));
+
 TEST(Configuration, LivesBesideTheExecutable) {
   const std::string exe = ExecutablePath();
   ASSERT_FALSE(exe.empty());
