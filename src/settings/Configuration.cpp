@@ -1,10 +1,11 @@
 #include "settings/Configuration.h"
 
-#include "common/ExecutablePath.h"
+#include "settings/ConfigurationPlace.h"
 
 namespace quillet {
 
-TConfiguration::TConfiguration() : IniFile(DirectoryOf(ExecutablePath()) + "Config.ini") {}
+TConfiguration::TConfiguration()
+    : IniFile(ProcessConfigurationPlace().path, ProcessConfigurationPlace().userDirectory) {}
 
 ProcedureOptions ReadProcedureOptions(const IniFile& config) {
   ProcedureOptions options;

@@ -1,4 +1,5 @@
-// The program's settings store: Config.ini beside the executable.
+// The program's settings store: Config.ini beside the executable, or in the
+// user's configuration directory (see ConfigurationPlace.h).
 #pragma once
 
 #include "generator/ProcedureOptions.h"
@@ -8,11 +9,13 @@ namespace quillet {
 
 class TConfiguration : public IniFile {
  public:
-  // Bound to Config.ini in the directory of the running executable. Only
-  // records the path; the file is created by the first write.
+  // Bound to the process's Config.ini (ProcessConfigurationPlace). Only
+  // records the path; the file, and a missing user configuration directory,
+  // are made by the first write.
   TConfiguration();
   // Bound to another file, for tests and tools.
   explicit TConfiguration(std::string path) : IniFile(std::move(path)) {}
+  TConfiguration(std::string path, bool makeFolder) : IniFile(std::move(path), makeFolder) {}
 };
 
 // Where the generation options are stored: one boolean key each.

@@ -1,0 +1,26 @@
+// Where the settings file Config.ini lives.
+#pragma once
+
+#include <string>
+
+namespace quillet {
+
+struct ConfigurationPlace {
+  std::string path;            // the full path of Config.ini
+  bool userDirectory = false;  // in the user's configuration directory, made at the first write
+};
+
+// Beside the executable (a portable copy, the build folder) when a file
+// named Config.ini is there already or its directory may be written;
+// otherwise in userConfigDirectory (see UserConfigDirectory), or beside the
+// executable all the same when there is none. executableDirectory and
+// userConfigDirectory end with "/".
+ConfigurationPlace ChooseConfigurationPlace(const std::string& executableDirectory, bool fileBeside,
+                                            bool directoryWritable, const std::string& userConfigDirectory);
+
+// The place for this process: chosen at the first call from the running
+// executable's directory and the environment, and the same for the rest of
+// the run.
+const ConfigurationPlace& ProcessConfigurationPlace();
+
+}  // namespace quillet
