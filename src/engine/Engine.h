@@ -3,6 +3,7 @@
 // turn the descriptions into records.
 #pragma once
 
+#include "engine/AliasFile.h"
 #include "engine/Description.h"
 
 #include <memory>
@@ -31,40 +32,35 @@ class Connection {
   virtual void Prefetch(const std::vector<std::string>& entries) { (void)entries; }
 };
 
-// One alias of the alias file or of the ODBC driver manager.
-struct AliasDefinition {
-  std::string name;
-  std::string driver;            // "SQLite" or "ODBC"
-  std::string database;          // SQLite: absolute path of the database file
-  std::string dsn;               // ODBC: data source name, or
-  std::string connectionString;  // ODBC: a connection string without credentials
-  bool enableBCD = false;        // decimal columns described as BCD
-};
-
-// The alias file: $QUILLET_ALIASES, else Aliases.ini beside the executable.
-std::string AliasFilePath();
-
-// The aliases of an alias file in file order; a missing file gives none and
-// malformed sections are skipped. Relative database paths resolve against
-// the file's directory.
-std::vector<AliasDefinition> ReadAliasFile(const std::string& path);
-
 class Engine {
  public:
-  explicit Engine(std::string aliasFile = AliasFilePath());
+  // The aliases of this process's alias files (ProcessAliasSearch).
+  Engine() : Engine(ProcessAliasSearch()) {}
+  explicit Engine(AliasSearch search) : search_(std::move(search)) {}
+  // The aliases of one alias file; a missing file holds none.
+  explicit Engine(std::string aliasFile) : search_{{std::move(aliasFile)}, ""} {}
 
-  // Every alias name: the file's, then the ODBC driver manager's data
-  // sources, a name already listed (compared without case) not repeated.
+  // Every alias name: the alias files' in search order, then the ODBC
+  // driver manager's data sources, a name already listed (compared without
+  // case) not repeated. An alias whose section has a problem is listed too.
+  // Throws Error when an alias file cannot be read, or one that a variable
+  // named is missing.
   std::vector<std::string> AliasNames() const;
 
+  // The alias files that are there, in search order: the files aliases are
+  // read from. Looked up afresh at each call.
+  std::vector<std::string> AliasFiles() const;
+
   // Opens the database of the alias named (compared without case) with the
-  // user name and password; an empty one is passed as absent.
+  // user name and password; an empty one is passed as absent. An empty
+  // alias, an unknown one and one whose section has a problem throw Error
+  // saying so.
   std::unique_ptr<Connection> Connect(const std::string& alias, const std::string& user,
                                       const std::string& password) const;
 
  private:
   std::vector<AliasDefinition> Aliases() const;
-  std::string aliasFile_;
+  AliasSearch search_;
 };
 
 }  // namespace quillet
