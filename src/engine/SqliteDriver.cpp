@@ -75,6 +75,9 @@ class SqliteConnection final : public Connection {
     // An index row in the schema, or a WITHOUT ROWID table (whose primary
     // index has no row). A table without either has no index to read.
     bool mayHaveIndexes = false;
+    // A table a virtual table keeps its data in (fts5's "docs_data", rtree's
+    // "geo_node"): SQLite's own, listed with the system tables.
+    bool shadow = false;
   };
 
   [[noreturn]] void Fail(const std::string& context) const;
@@ -117,11 +120,17 @@ SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeout
   // A relative name is made explicit so that SQLite never reads it as a
   // "file:" URI, which could ask for the file to be created.
   const std::string filename = !path_.empty() && path_.front() == '/' ? path_ : "./" + path_;
+  // Only a regular file is a database: SQLite would wait forever opening a
+  // pipe, and read a device such as /dev/zero as an empty database. What is
+  // checked here is what SQLite opens next; a file swapped in between is
+  // the one race left.
   struct stat info;
   if (::stat(filename.c_str(), &info) != 0) {
     if (errno == ENOENT) throw Error("Database file not found: " + path_);
   } else if (S_ISDIR(info.st_mode)) {
     throw Error(context + ": it is a directory");
+  } else if (!S_ISREG(info.st_mode)) {
+    throw Error(context + ": it is not a regular file");
   }
   sqlite3* raw = nullptr;
   // One thread uses the connection, so SQLite need not lock its own mutexes.
@@ -173,6 +182,7 @@ void SqliteConnection::Refresh(const std::string& context) {
   std::vector<std::string> order;
   std::unordered_map<std::string, TableInfo> tables;
   std::vector<std::string> indexed;
+  bool virtualTables = false;
   StatementHandle rows = Prepare("SELECT type, name, tbl_name, sql FROM main.sqlite_schema", context);
   while (Step(rows.get(), context)) {
     const std::string type = Text(rows.get(), 0);
@@ -181,13 +191,30 @@ void SqliteConnection::Refresh(const std::string& context) {
     } else if (type == "table") {
       TableInfo info;
       info.name = Text(rows.get(), 1);
-      info.mayHaveIndexes = FoldCase(Text(rows.get(), 3)).find("without") != std::string::npos;
+      const std::string sql = FoldCase(Text(rows.get(), 3));
+      info.mayHaveIndexes = sql.find("without") != std::string::npos;
+      virtualTables = virtualTables || sql.starts_with("create virtual table");
       order.push_back(info.name);
       tables.emplace(FoldCase(info.name), std::move(info));
     }
   }
+  rows.reset();
   for (const std::string& table : indexed)
     if (const auto found = tables.find(table); found != tables.end()) found->second.mayHaveIndexes = true;
+  // Only a virtual table has shadow tables, and only SQLite's table list
+  // knows which they are (by the module's own rule). A module this SQLite
+  // lacks makes the list fail: its tables are then listed as they are.
+  if (virtualTables) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "PRAGMA main.table_list", -1, &raw, nullptr) == SQLITE_OK) {
+      StatementHandle list(raw);
+      // Columns: schema, name, type, ncol, wr, strict.
+      while (sqlite3_step(list.get()) == SQLITE_ROW)
+        if (Text(list.get(), 0) == "main" && Text(list.get(), 2) == "shadow")
+          if (const auto found = tables.find(FoldCase(Text(list.get(), 1))); found != tables.end())
+            found->second.shadow = true;
+    }
+  }
   order_ = std::move(order);
   tables_ = std::move(tables);
   version_ = version;
@@ -216,7 +243,7 @@ std::vector<std::string> SqliteConnection::TableNames(bool systemTables) {
   std::vector<std::string> names;
   names.reserve(order_.size());
   for (const std::string& name : order_) {
-    if (!systemTables && IsSystemTable(name)) continue;
+    if (!systemTables && (IsSystemTable(name) || Find(name)->shadow)) continue;
     listed_.insert(name);
     names.push_back(name);
   }

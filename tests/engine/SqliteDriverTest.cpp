@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -151,6 +152,47 @@ TEST(SqliteTableList, KeepsTheSchemaOrderAndLeavesOutSystemTablesUnlessAsked) {
   EXPECT_EQ(connection->TableNames(true),
             (std::vector<std::string>{"Zeta", "Alpha", "sqlite_sequence", "Mid", "sqlite_stat1"}));
 }
+
+// The tables a virtual table keeps its data in belong to SQLite, like the
+// system tables: listed only when system tables are asked for. A user table
+// whose name merely looks like one stays listed.
+struct ShadowCase {
+  const char* label;
+  std::vector<std::string> statements;
+  std::vector<std::string> listed;        // TableNames(false)
+  std::vector<std::string> alsoInternal;  // what TableNames(true) adds, sorted
+};
+
+class SqliteShadowTables : public ::testing::TestWithParam<ShadowCase> {};
+
+TEST_P(SqliteShadowTables, AreListedWithTheSystemTablesOnly) {
+  const std::unique_ptr<Connection> connection = OpenNew(GetParam().statements);
+  EXPECT_EQ(connection->TableNames(false), GetParam().listed);
+  std::vector<std::string> all = connection->TableNames(true);
+  std::vector<std::string> added;
+  for (const std::string& name : all)
+    if (std::find(GetParam().listed.begin(), GetParam().listed.end(), name) == GetParam().listed.end())
+      added.push_back(name);
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, GetParam().alsoInternal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, SqliteShadowTables,
+    ::testing::Values(
+        ShadowCase{"Fts5",
+                   {"CREATE TABLE notes (a)", "CREATE VIRTUAL TABLE docs USING fts5(body)", "CREATE TABLE docs_extra (a)"},
+                   {"notes", "docs", "docs_extra"},
+                   {"docs_config", "docs_content", "docs_data", "docs_docsize", "docs_idx"}},
+        ShadowCase{"Rtree", {"CREATE VIRTUAL TABLE geo USING rtree(id, x0, x1)"}, {"geo"},
+                   {"geo_node", "geo_parent", "geo_rowid"}},
+        ShadowCase{"Fts4",
+                   {"CREATE VIRTUAL TABLE old USING fts4(t)", "CREATE TABLE old_notes (a)"},
+                   {"old", "old_notes"},
+                   {"old_content", "old_docsize", "old_segdir", "old_segments", "old_stat"}},
+        ShadowCase{"NoVirtualTable", {"CREATE TABLE docs_data (a)", "CREATE TABLE geo_node (b)"},
+                   {"docs_data", "geo_node"}, {}}),
+    [](const auto& param) { return std::string(param.param.label); });
 
 TEST(SqliteTableList, AnEmptyDatabaseListsNothing) {
   EXPECT_TRUE(OpenNew({})->TableNames(true).empty());
