@@ -52,6 +52,41 @@ bool TableListed(const Handle& connection, const NameArguments& names, const Tab
   return false;
 }
 
+// Which columns of a PostgreSQL table the server makes the values of: stored
+// generated columns and identities generated always. Neither SQLColumns nor
+// the column's default tells them from a column that takes values.
+void ReadGeneration(const Handle& connection, const TableIdentity& identity, std::vector<ServerColumn>& columns) {
+  if (!identity.schema || columns.empty()) return;
+  static constexpr const char* kQuery =
+      "SELECT a.attname, CASE WHEN a.attgenerated <> '' THEN 1 ELSE 2 END"
+      " FROM pg_catalog.pg_attribute a"
+      " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+      " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+      " WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped"
+      " AND (a.attgenerated <> '' OR a.attidentity = 'a')";
+  Handle statement = NewHandle(SQL_HANDLE_STMT, connection);
+  SQLLEN schemaLength = static_cast<SQLLEN>(identity.schema->size());
+  SQLLEN tableLength = static_cast<SQLLEN>(identity.table.size());
+  Check(SQLBindParameter(statement.get(), 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, identity.schema->size() + 1, 0,
+                         Text(*identity.schema), schemaLength, &schemaLength),
+        statement, "SQLBindParameter");
+  Check(SQLBindParameter(statement.get(), 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, identity.table.size() + 1, 0,
+                         Text(identity.table), tableLength, &tableLength),
+        statement, "SQLBindParameter");
+  Check(SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(kQuery)), SQL_NTS), statement,
+        "SQLExecDirect");
+  while (Fetch(statement)) {
+    const std::optional<std::string> name = GetText(statement, 1);
+    const std::string generation = GetInteger(statement, 2) == 1 ? "generated" : "generated always as identity";
+    for (ServerColumn& column : columns)
+      if (name && column.name == *name) column.generation = generation;
+  }
+}
+
+// The description of the rows' columns and indexes, before generation is
+// taken into account.
+TableDescription DescribeColumnsAndIndexes(const CatalogRows& rows, bool enableBCD);
+
 const std::string& NameOf(const PrimaryKeyRow& row) { return row.columnName; }
 const std::string& NameOf(const IndexKeyColumn& key) { return key.name; }
 
@@ -68,7 +103,8 @@ bool operator==(const PrimaryKeyRow& a, const PrimaryKeyRow& b) {
 
 bool SameColumn(const ServerColumn& a, const ServerColumn& b) {
   return a.name == b.name && a.typeName == b.typeName && a.odbcDataType == b.odbcDataType &&
-         a.columnSize == b.columnSize && a.decimalDigits == b.decimalDigits && a.sqliteAffinity == b.sqliteAffinity;
+         a.columnSize == b.columnSize && a.decimalDigits == b.decimalDigits && a.sqliteAffinity == b.sqliteAffinity &&
+         a.generation == b.generation;
 }
 
 bool operator==(const CatalogRows& a, const CatalogRows& b) {
@@ -130,12 +166,13 @@ std::vector<ServerColumn> ReadColumnRows(const Handle& connection, const NameArg
 }
 
 CatalogRows ReadCatalogRows(const Handle& connection, const NameArguments& names, const TableIdentity& requested,
-                            const std::string& entry) {
+                            const std::string& entry, bool postgres) {
   CatalogRows rows;
   TableIdentity identity = requested;
   rows.columns = ReadColumnRows(connection, names, identity);
   if (rows.columns.empty() && !TableListed(connection, names, identity))
     throw Error("Table does not exist: " + entry);
+  if (postgres) ReadGeneration(connection, identity, rows.columns);
 
   {
     Handle statement = CatalogStatement(connection, names);
@@ -181,6 +218,28 @@ CatalogRows ReadCatalogRows(const Handle& connection, const NameArguments& names
 }
 
 TableDescription DescribeRows(const CatalogRows& rows, bool enableBCD) {
+  TableDescription description = DescribeColumnsAndIndexes(rows, enableBCD);
+  std::vector<int> keyPositions;
+  for (const IndexDescription& index : description.indexes)
+    if (index.primary)
+      for (const IndexKeyColumn& key : index.keys) keyPositions.push_back(key.position);
+  for (std::size_t i = 0; i < rows.columns.size(); ++i) {
+    const ServerColumn& server = rows.columns[i];
+    if (server.generation.empty()) continue;
+    if (std::find(keyPositions.begin(), keyPositions.end(), static_cast<int>(i + 1)) != keyPositions.end()) continue;
+    ColumnDescription& column = description.columns[i];
+    column.kind = ColumnKind::Other;
+    column.subKind = ColumnSubKind::None;
+    column.units1 = column.units2 = 0;
+    column.length = 0;
+    column.serverType = (server.typeName.empty() ? "" : server.typeName + ", ") + server.generation;
+  }
+  return description;
+}
+
+namespace {
+
+TableDescription DescribeColumnsAndIndexes(const CatalogRows& rows, bool enableBCD) {
   TableDescription description;
   description.columns.reserve(rows.columns.size());
   for (const ServerColumn& column : rows.columns) description.columns.push_back(MapServerColumn(column, enableBCD));
@@ -280,5 +339,7 @@ TableDescription DescribeRows(const CatalogRows& rows, bool enableBCD) {
   description.indexes.insert(description.indexes.begin(), std::move(primary));
   return description;
 }
+
+}  // namespace
 
 }  // namespace quillet::odbc

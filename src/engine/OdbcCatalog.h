@@ -65,16 +65,21 @@ NameArguments ProbeNameArguments(const Handle& connection);
 std::vector<ServerColumn> ReadColumnRows(const Handle& connection, const NameArguments& names,
                                          TableIdentity& identity);
 
-// Reads one table's rows with SQLColumns, SQLStatistics and SQLPrimaryKeys.
-// A table that has no columns and is not listed by SQLTables does not exist:
-// Error "Table does not exist: <entry>". Driver failures throw the driver's
+// Reads one table's rows with SQLColumns, SQLStatistics and SQLPrimaryKeys;
+// on PostgreSQL (postgres set) also which columns the server makes the
+// values of, from pg_catalog with the names bound as parameters. A table
+// that has no columns and is not listed by SQLTables does not exist: Error
+// "Table does not exist: <entry>". Driver failures throw the driver's
 // message.
 CatalogRows ReadCatalogRows(const Handle& connection, const NameArguments& names, const TableIdentity& identity,
-                            const std::string& entry);
+                            const std::string& entry, bool postgres);
 
 // The table's description: its columns through MapServerColumn, its indexes
 // grouped from the statistics rows, the primary index found by the primary
-// key's name, else by its columns, else described from the key alone.
+// key's name, else by its columns, else described from the key alone. A
+// column the server makes the value of gets no field, as SQLite's generated
+// columns do, unless it is a primary key column, which the update and
+// delete procedures find the row by (and the insert leaves out anyway).
 TableDescription DescribeRows(const CatalogRows& rows, bool enableBCD);
 
 }  // namespace quillet::odbc

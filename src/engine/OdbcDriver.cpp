@@ -98,7 +98,7 @@ TableIdentity OdbcConnection::IdentityOf(const std::string& entry) const {
 CatalogRows OdbcConnection::ReadRows(const std::string& entry) {
   const TableIdentity identity = IdentityOf(entry);
   try {
-    return ReadCatalogRows(connection_, names_, identity, entry);
+    return ReadCatalogRows(connection_, names_, identity, entry, postgres_);
   } catch (const Error&) {
     // A server without schemas may have tables whose names hold a ".": an
     // unlisted entry that named no table when split may name one whole.
@@ -106,7 +106,7 @@ CatalogRows OdbcConnection::ReadRows(const std::string& entry) {
     TableIdentity whole;
     whole.table = entry;
     try {
-      return ReadCatalogRows(connection_, names_, whole, entry);
+      return ReadCatalogRows(connection_, names_, whole, entry, postgres_);
     } catch (const Error&) {
     }
     throw;

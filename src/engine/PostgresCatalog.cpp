@@ -18,13 +18,15 @@ constexpr const char* kTablesQuery =
 // Every column of those relations, with what decides how psqlODBC's
 // SQLColumns describes its type: the type and modifier in one number, and
 // with the column's number the relation's kind and the flags it reads for
-// nullability and auto-increment. Few plain values a row: the driver's cost
+// nullability and auto-increment, and whether the server makes its value
+// (generated, or an identity generated always). Few plain values a row: the driver's cost
 // is by the value, the server's by the expression.
 constexpr const char* kColumnsQuery =
     "SELECT c.oid::int8, a.attnum::int4 + 2048 * ("
     "  (CASE c.relkind WHEN 'r' THEN 0 WHEN 'p' THEN 1 WHEN 'v' THEN 2 WHEN 'm' THEN 3 ELSE 4 END)"
     "  + 8 * a.attnotnull::int4 + 16 * (a.attidentity <> '')::int4 + 32 * (a.attgenerated <> '')::int4"
-    "  + 64 * coalesce(a.atthasdef AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)::int4),"
+    "  + 64 * coalesce(a.atthasdef AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false)::int4"
+    "  + 128 * (a.attidentity = 'a')::int4),"
     " a.attname, a.atttypid::int8 * 2147483648 + (a.atttypmod::int8 + 1)"
     " FROM pg_catalog.pg_class c"
     " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
@@ -130,6 +132,7 @@ struct BulkColumn {
   int attnum = 0;
   std::string name;
   std::string signature;  // what SQLColumns' description of the type depends on
+  std::string generation;  // as ServerColumn::generation
 };
 
 struct BulkIndexKey {
@@ -198,7 +201,10 @@ void ReadColumns(const Handle& connection, BulkCatalog& catalog) {
     const long long numberAndFlags = Required(reader.Integer(1));
     column.attnum = static_cast<int>(numberAndFlags % 2048);  // at most 1600 columns
     column.name = reader.Text(2).value_or("");
-    column.signature = std::to_string(numberAndFlags / 2048) + '|' + std::to_string(Required(reader.Integer(3)));
+    const long long flags = numberAndFlags / 2048;
+    column.signature = std::to_string(flags) + '|' + std::to_string(Required(reader.Integer(3)));
+    if (flags & 32) column.generation = "generated";
+    else if (flags & 128) column.generation = "generated always as identity";
     table->columns.push_back(std::move(column));
   }
   for (auto& [oid, each] : catalog.tables)
@@ -339,6 +345,7 @@ std::map<TableKey, CatalogRows> ReadPostgresCatalog(const Handle& connection, co
     for (const BulkColumn& column : table->columns) {
       ServerColumn described = types.at(column.signature);
       described.name = column.name;
+      described.generation = column.generation;
       rows.columns.push_back(std::move(described));
     }
     rows.statistics = StatisticsOf(*table);
@@ -347,7 +354,7 @@ std::map<TableKey, CatalogRows> ReadPostgresCatalog(const Handle& connection, co
   }
 
   for (std::size_t i : Samples(tables)) {
-    const CatalogRows direct = ReadCatalogRows(connection, names, identities[i], tables[i]->name);
+    const CatalogRows direct = ReadCatalogRows(connection, names, identities[i], tables[i]->name, true);
     if (!(direct == result.at(TableKey{tables[i]->schema, tables[i]->name})))
       throw Error("The catalog's indexes disagree with SQLStatistics");
   }

@@ -19,6 +19,11 @@ struct ServerColumn {
   long long columnSize = 0;          // ODBC COLUMN_SIZE, when known
   long long decimalDigits = 0;       // ODBC DECIMAL_DIGITS, when known
   bool sqliteAffinity = false;       // fall back on SQLite's affinity rules
+  // How the server makes the column's value when no insert or update may
+  // give it one: "generated" (a generated column), "generated always as
+  // identity"; empty for a column that takes values, and wherever the
+  // catalog cannot tell.
+  std::string generation;
 };
 
 // The description of one server column: kind, sub-kind, units and length as
