@@ -20,8 +20,11 @@ std::string_view TrimIniBlanks(std::string_view text) {
   return text;
 }
 
-std::vector<IniLine> SplitIniLines(std::string_view content) {
-  std::vector<IniLine> lines;
+namespace {
+
+// Calls visit with every line of content in order.
+template <typename Visit>
+void ForEachIniLine(std::string_view content, Visit&& visit) {
   // A byte-order mark stays in the file but belongs to no line, so that the
   // header behind it opens its section.
   std::size_t pos = content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -31,9 +34,16 @@ std::vector<IniLine> SplitIniLines(std::string_view content) {
     const std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
     std::string_view text = content.substr(pos, lineEnd - pos);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, pos, next});
+    visit(IniLine{text, pos, next});
     pos = next;
   }
+}
+
+}  // namespace
+
+std::vector<IniLine> SplitIniLines(std::string_view content) {
+  std::vector<IniLine> lines;
+  ForEachIniLine(content, [&lines](const IniLine& line) { lines.push_back(line); });
   return lines;
 }
 
@@ -61,17 +71,17 @@ std::vector<IniSection> ReadIniSections(std::string_view content) {
   std::vector<IniSection> sections;
   std::unordered_set<std::string> seen;  // names upper-cased
   IniSection* current = nullptr;         // null outside a section, and in a repeated one
-  for (const IniLine& line : SplitIniLines(content)) {
+  ForEachIniLine(content, [&](const IniLine& line) {
     if (const std::optional<std::string_view> name = IniSectionName(line.text)) {
       std::string folded(*name);
       for (char& c : folded) c = UpperAscii(c);
       current = nullptr;
       if (seen.insert(std::move(folded)).second) current = &sections.emplace_back(IniSection{*name, {}});
-      continue;
+      return;
     }
-    if (!current) continue;
+    if (!current) return;
     if (const std::optional<IniEntry> entry = IniEntryOf(line.text)) current->entries.push_back(*entry);
-  }
+  });
   return sections;
 }
 

@@ -28,21 +28,21 @@ AliasDefinition AliasOf(const IniSection& section, const std::string& path, cons
   alias.dsn = Value(section, "DSN");
   alias.connectionString = Value(section, "ConnectionString");
   alias.enableBCD = Value(section, "EnableBCD") == "1";
-  const std::string where = "Alias \"" + alias.name + "\" in " + path;
+  const auto where = [&alias, &path] { return "Alias \"" + alias.name + "\" in " + path; };
   if (alias.driver.empty()) {
-    alias.problem = where + " has no Driver";
+    alias.problem = where() + " has no Driver";
   } else if (EqualIgnoringAsciiCase(alias.driver, "SQLite")) {
     alias.driver = "SQLite";
-    if (alias.database.empty()) alias.problem = where + " has no Database";
+    if (alias.database.empty()) alias.problem = where() + " has no Database";
     else if (alias.database.front() != '/') alias.database = directory + alias.database;
   } else if (EqualIgnoringAsciiCase(alias.driver, "ODBC")) {
     alias.driver = "ODBC";
     if (!alias.dsn.empty() && !alias.connectionString.empty())
-      alias.problem = where + " has both DSN and ConnectionString";
+      alias.problem = where() + " has both DSN and ConnectionString";
     else if (alias.dsn.empty() && alias.connectionString.empty())
-      alias.problem = where + " has neither DSN nor ConnectionString";
+      alias.problem = where() + " has neither DSN nor ConnectionString";
   } else {
-    alias.problem = where + " has an unknown Driver \"" + alias.driver + "\" (SQLite or ODBC)";
+    alias.problem = where() + " has an unknown Driver \"" + alias.driver + "\" (SQLite or ODBC)";
   }
   return alias;
 }
