@@ -32,7 +32,7 @@ std::string Alias(const std::string& name, const std::string& database) {
 class ScriptPlaces : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ScriptPlaces, SettingsAndAliasesAreFoundWhereTheyLive) {
-  ScratchMount disk("64m");
+  ScratchMount disk("128m");  // room for a copy of the program, also built with sanitizers
   QUILLET_REQUIRE_MOUNT(disk);
   TempDir user;
   fs::create_directories(disk / "bin");
