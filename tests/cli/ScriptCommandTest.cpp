@@ -41,14 +41,14 @@ class ScriptCommand : public ::testing::Test {
 };
 
 const char* const kCustomerBlock =
-    "\r\n/* Customer procedures */\r\n\r\nif object_id('dbo.InsCustomer') <> NULL\r\n  drop procedure dbo.InsCustomer\r\n"
+    "\r\n/* Customer procedures */\r\n\r\nif object_id('dbo.InsCustomer') is not null\r\n  drop procedure dbo.InsCustomer\r\n"
     "go\r\n\r\ncreate procedure InsCustomer\r\n  @Name varchar(40),\r\n  @Credit numeric(28,4),\r\n  @Since datetime\r\n"
     "as\r\n  insert into Customer (Name, Credit, Since)\r\n  values (@Name, @Credit, @Since)\r\n\r\n  return @@identity\r\n"
-    "go\r\n\r\ngrant execute on InsCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.UpdCustomer') <> NULL\r\n"
+    "go\r\n\r\ngrant execute on InsCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.UpdCustomer') is not null\r\n"
     "  drop procedure dbo.UpdCustomer\r\ngo\r\n\r\ncreate procedure UpdCustomer\r\n  @CustID int,\r\n  @Name varchar(40),\r\n"
     "  @Credit numeric(28,4),\r\n  @Since datetime\r\nas\r\n  update Customer\r\n"
     "     set Name = @Name, Credit = @Credit, Since = @Since\r\n   where CustID = @CustID\r\ngo\r\n\r\n"
-    "grant execute on UpdCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.DelCustomer') <> NULL\r\n"
+    "grant execute on UpdCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.DelCustomer') is not null\r\n"
     "  drop procedure dbo.DelCustomer\r\ngo\r\n\r\ncreate procedure DelCustomer\r\n  @CustID int\r\nas\r\n"
     "  delete Customer\r\n   where CustID = @CustID\r\ngo\r\n\r\ngrant execute on DelCustomer to UserGroup\r\ngo\r\n";
 
