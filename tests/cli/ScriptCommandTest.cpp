@@ -244,6 +244,37 @@ TEST_F(ScriptCommand, OutputDirectoryHoldsOneFilePerTable) {
   }
 }
 
+// Names longer than a file name may be are cut short, at a character
+// boundary, and still kept apart.
+TEST_F(ScriptCommand, OutputDirectoryCutsLongNames) {
+  std::string euros;  // 1,002 bytes of three-byte characters
+  for (int i = 0; i < 334; ++i) euros += "\xe2\x82\xac";
+  const std::string xs(1000, 'x');
+  ExecuteSqlite(dir / "long.db", "create table \"" + xs + "\" (id integer primary key, v text);"
+                                 "create table \"" + xs.substr(1) + "y\" (id integer primary key, v text);"
+                                 "create table \"" + euros + "\" (id integer primary key, v text);");
+  WriteFile(dir / "Aliases.ini", "[Long]\nDriver=SQLite\nDatabase=long.db\n");
+  const std::vector<std::string> list = Lines(Run({"-ALong", "--list"}).out);
+  ASSERT_EQ(list.size(), 3u);
+  const std::string out = dir / "out";
+  const ProcessResult r = Run({"-ALong", "--all", "--output-dir=" + out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The first of the two x names gets the plain file.
+  const bool xsFirst = std::find(list.begin(), list.end(), xs) < std::find(list.begin(), list.end(), xs.substr(1) + "y");
+  const std::string euros78 = euros.substr(0, 78 * 3);
+  const std::map<std::string, std::string> files = {
+      {xs, xsFirst ? std::string(236, 'x') + ".sql" : std::string(234, 'x') + "_2.sql"},
+      {xs.substr(1) + "y", xsFirst ? std::string(234, 'x') + "_2.sql" : std::string(236, 'x') + ".sql"},
+      {euros, euros78 + ".sql"},
+  };
+  std::vector<std::string> names;
+  for (const auto& [table, file] : files) {
+    EXPECT_EQ(ReadFile(out + "/" + file), Run({"-ALong", table}).out);
+    names.push_back(file);
+  }
+  EXPECT_EQ(testing::Names(out), Sorted(names));
+}
+
 // A table that cannot be loaded, or a file that cannot be made, ends the
 // run: the files of the tables before it are whole, and there is no file
 // for it or any table after it; an old file of a later table stays as it was.
