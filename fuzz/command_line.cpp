@@ -105,6 +105,8 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
       request.group = value;
     } else if (name == "--output" && value) {
       request.outputFile = value;
+    } else if (name == "--output-dir" && value) {
+      request.outputDir = value;
     } else if (name == "--identity") {
       if (!onOff(request.includeIdentity)) return std::nullopt;
     } else if (name == "--key-params") {
@@ -113,6 +115,10 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
       if (!onOff(request.keyAsOutput)) return std::nullopt;
     } else if (name == "--delete-key-only") {
       if (!onOff(request.deleteByKeyOnly)) return std::nullopt;
+    } else if (name == "--select") {
+      if (!onOff(request.includeSelect)) return std::nullopt;
+    } else if (name == "--scope-identity") {
+      if (!onOff(request.scopeIdentity)) return std::nullopt;
     } else {
       return std::nullopt;  // unknown, or a value option without its value
     }
@@ -121,6 +127,7 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
   request.user = LastSwitch(switches, 'U').value_or("");
   request.password = LastSwitch(switches, 'P').value_or("");
   if (list && aliases) return std::nullopt;
+  if (request.outputFile && request.outputDir) return std::nullopt;
   if (list || aliases) {
     if (request.all || !request.tables.empty()) return std::nullopt;
     request.action = list ? ScriptRequest::Action::List : ScriptRequest::Action::Aliases;
@@ -134,7 +141,8 @@ bool SameRequest(const ScriptRequest& a, const ScriptRequest& b) {
   return a.action == b.action && a.alias == b.alias && a.user == b.user && a.password == b.password &&
          a.all == b.all && a.tables == b.tables && a.group == b.group && a.includeIdentity == b.includeIdentity &&
          a.keyInParams == b.keyInParams && a.keyAsOutput == b.keyAsOutput && a.deleteByKeyOnly == b.deleteByKeyOnly &&
-         a.outputFile == b.outputFile && a.strict == b.strict;
+         a.includeSelect == b.includeSelect && a.scopeIdentity == b.scopeIdentity && a.outputFile == b.outputFile &&
+         a.outputDir == b.outputDir && a.strict == b.strict;
 }
 
 std::string Joined(const std::vector<std::string>& arguments) {

@@ -1,11 +1,12 @@
 // Fuzz target: the script block of one table, and its findings, on arbitrary
-// field and index records. The input gives, in order: the four options, the
+// field and index records. The input gives, in order: the six options, the
 // group name, the table list entry, then field records (type 0..26, size,
 // precision, name of any bytes), index records (options, name, a key field
 // list made of field names or of raw bytes, expression) and undescribed
 // columns.
 //
-// The block must be 45 lines (47 with the identity return), each ending in
+// The block must be 45 lines (47 with the identity return, 15 more with the
+// select procedure), each ending in
 // CR LF, start with "\r\n/* ", keep its fixed lines in their places, keep
 // the table's name from ending or opening its comment, and grant to the
 // group. FindProblems must tell every missing primary key and undescribed
@@ -76,16 +77,20 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 // The fixed start of each line of the block; "*" marks a line of any text
 // (a parameter list), "" a line that must be empty.
-std::vector<std::string_view> LineShapes(bool identity) {
+std::vector<std::string_view> LineShapes(const ProcedureOptions& options) {
   std::vector<std::string_view> shapes = {"", "/* ", "",
                                           "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
                                           "*", "as", "  insert into ", "  values ("};
-  if (identity) shapes.insert(shapes.end(), {"", "  return @@identity"});
+  if (options.IncludeIdentity)
+    shapes.insert(shapes.end(), {"", options.ScopeIdentity ? "  return scope_identity()" : "  return @@identity"});
   shapes.insert(shapes.end(), {"go", "", "grant execute on ", "go", ""});
   shapes.insert(shapes.end(), {"if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*", "as",
                                "  update ", "     set ", "   where ", "go", "", "grant execute on ", "go", ""});
   shapes.insert(shapes.end(), {"if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*", "as",
                                "  delete ", "   where ", "go", "", "grant execute on ", "go"});
+  if (options.IncludeSelect)
+    shapes.insert(shapes.end(), {"", "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*",
+                                 "as", "  select ", "    from ", "   where ", "go", "", "grant execute on ", "go"});
   return shapes;
 }
 
@@ -106,18 +111,20 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
   for (const std::string& line : recorder.lines) joined += line + "\r\n";
   Check(joined == text, "the block differs between writers", entry);
 
-  const std::vector<std::string_view> shapes = LineShapes(options.IncludeIdentity);
+  const std::vector<std::string_view> shapes = LineShapes(options);
   if (recorder.lines.size() != shapes.size())
     Fail("the block has the wrong number of lines", entry + ": " + std::to_string(recorder.lines.size()));
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const std::string& line = recorder.lines[i];
     if (shapes[i] == "*") continue;
     const bool whole =
-        shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || shapes[i] == "  return @@identity";
+        shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || StartsWith(shapes[i], "  return ");
     if (whole ? line != shapes[i] : !StartsWith(line, shapes[i]))
       Fail("a line of the block is out of place", entry + ": line " + std::to_string(i) + " '" + line + "'");
     if (shapes[i] == "grant execute on " && !EndsWith(line, " to " + group))
       Fail("a grant line does not name the group", line);
+    if (shapes[i] == "if object_id('dbo." && !EndsWith(line, "') is not null"))
+      Fail("an existence test does not end in is not null", line);
   }
   // The name stands inside the comment and can neither end it nor open another.
   const std::string& comment = recorder.lines[1];
@@ -159,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.KeyInParams = flags & 2;
   options.KeyAsOutput = flags & 4;
   options.DeleteByKeyOnly = flags & 8;
+  options.IncludeSelect = flags & 16;
+  options.ScopeIdentity = flags & 32;
   const std::string group = input.String(32);
   const std::string entry = input.String(64);
   const TableDefinitions table = ReadTable(input);

@@ -1,6 +1,7 @@
 #include "cli/ScriptCommand.h"
 
 #include "catalog/Catalog.h"
+#include "cli/ScriptFiles.h"
 #include "cli/ScriptOptions.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
@@ -26,6 +27,8 @@ ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
   options.KeyInParams = request.keyInParams.value_or(options.KeyInParams);
   options.KeyAsOutput = request.keyAsOutput.value_or(options.KeyAsOutput);
   options.DeleteByKeyOnly = request.deleteByKeyOnly.value_or(options.DeleteByKeyOnly);
+  options.IncludeSelect = request.includeSelect.value_or(options.IncludeSelect);
+  options.ScopeIdentity = request.scopeIdentity.value_or(options.ScopeIdentity);
   return options;
 }
 
@@ -85,9 +88,13 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   std::optional<AtomicFile> file;
   if (request.outputFile && !file.emplace(*request.outputFile).Ok())
     throw Error("Cannot create file " + *request.outputFile);
+  // A file per table is complete before the next table is loaded.
+  std::optional<ScriptDirectory> directory;
+  if (request.outputDir) directory.emplace(*request.outputDir, tables);
   GenerateScript(project.Database(), tables, options, group,
                  [&](const std::string& entry, const TableDefinitions& table, std::string_view block) {
                    if (file) file->Write(block);
+                   else if (directory) directory->Write(block);
                    else Write(out, block);
                    warn(entry, table);
                  });

@@ -11,10 +11,11 @@ const char* const kScriptSynopsis =
 
 const char* const kScriptUsage =
     "\n"
-    "Writes the insert, update and delete procedures of the tables named (table\n"
-    "list entries as --list prints them) or of every table, in list order.\n"
-    "An alias or user name not given comes from Config.ini; a password not\n"
-    "given comes from the environment variable QUILLET_PASSWORD.\n"
+    "Writes the insert, update and delete procedures (and with --select=on the\n"
+    "select procedure) of the tables named (table list entries as --list prints\n"
+    "them) or of every table, in list order. An alias, user name, group or\n"
+    "option not given comes from Config.ini; a password not given comes from\n"
+    "the environment variable QUILLET_PASSWORD.\n"
     "\n"
     "  --aliases                 print the alias names, one a line\n"
     "  --list                    print the table list, one entry a line\n"
@@ -24,7 +25,13 @@ const char* const kScriptUsage =
     "  --key-params=on|off       declare the key fields in the insert procedure\n"
     "  --key-output=on|off       mark those key parameters OUTPUT\n"
     "  --delete-key-only=on|off  the delete procedure takes only the key fields\n"
+    "  --select=on|off           also a select procedure that reads a row by its key\n"
+    "  --scope-identity=on|off   return scope_identity() instead of @@identity\n"
     "  --output=FILE             write the script to FILE instead of standard output\n"
+    "  --output-dir=DIR          write one file per table into DIR (made when missing):\n"
+    "                            the short table name with '/' and NUL and a leading\n"
+    "                            '.' made '_', then '.sql'; names alike but for letter\n"
+    "                            case get '_2', '_3'... in list order\n"
     "  --strict                  fail (exit status 1) when a table needs attention\n"
     "  --help                    print this text\n";
 
@@ -82,11 +89,15 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--key-params") request.keyInParams = OnOff(name, needValue());
     else if (name == "--key-output") request.keyAsOutput = OnOff(name, needValue());
     else if (name == "--delete-key-only") request.deleteByKeyOnly = OnOff(name, needValue());
+    else if (name == "--select") request.includeSelect = OnOff(name, needValue());
+    else if (name == "--scope-identity") request.scopeIdentity = OnOff(name, needValue());
     else if (name == "--output") request.outputFile = needValue();
+    else if (name == "--output-dir") request.outputDir = needValue();
     else throw UsageError("unknown option " + name);
   }
   ParseCommandLine(switches, request.alias, request.user, request.password);
   if (aliasesAction + listAction > 1) throw UsageError("--aliases and --list exclude each other");
+  if (request.outputFile && request.outputDir) throw UsageError("--output and --output-dir exclude each other");
   if (aliasesAction) request.action = ScriptRequest::Action::Aliases;
   else if (listAction) request.action = ScriptRequest::Action::List;
   if (request.action == ScriptRequest::Action::Generate) {

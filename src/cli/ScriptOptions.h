@@ -22,8 +22,9 @@ struct ScriptRequest {
   bool all = false;
   std::vector<std::string> tables;    // table list entries named
   std::optional<std::string> group;
-  std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly;
+  std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly, includeSelect, scopeIdentity;
   std::optional<std::string> outputFile;
+  std::optional<std::string> outputDir;  // one file per table there
   bool strict = false;
 };
 

@@ -20,7 +20,10 @@ bool IsUnknownType(TFieldType type) {
 
 std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
                                   const ProcedureOptions& options) {
-  (void)options;  // no option makes an unusable table usable
+  // No option makes an unusable table usable; the select procedure only
+  // joins those that need a key.
+  const std::string keyed =
+      options.IncludeSelect ? "the update, delete and select procedures" : "the update and delete procedures";
   std::vector<Finding> findings;
   const auto add = [&](FindingKind kind, const std::string& column, const std::string& text) {
     findings.push_back({kind, entry, column, entry + ": " + text});
@@ -30,10 +33,10 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   for (const TIndexDef& index : table.IndexDefs)
     if (index.Has(ixPrimary)) primary = &index;
   if (!primary)
-    add(FindingKind::NoPrimaryKey, "", "no primary key \u2014 the update and delete procedures will not compile");
+    add(FindingKind::NoPrimaryKey, "", "no primary key \u2014 " + keyed + " will not compile");
   else if (primary->Fields.empty())
     add(FindingKind::ExpressionKey, "",
-        "the primary key is an expression \u2014 the update and delete procedures will not compile");
+        "the primary key is an expression \u2014 " + keyed + " will not compile");
   if (table.FieldDefs.empty())
     add(FindingKind::EveryColumnIsKey, "", "no column has a parameter type \u2014 the procedures will not compile");
   else if (ColumnList(table).empty())

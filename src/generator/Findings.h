@@ -12,7 +12,7 @@
 namespace quillet {
 
 enum class FindingKind {
-  NoPrimaryKey,        // update and delete have no where condition
+  NoPrimaryKey,        // update, delete and select have no where condition
   EveryColumnIsKey,    // insert and update have empty lists
   ExpressionKey,       // the key condition has an empty term
   UnknownType,         // a type text the server does not know

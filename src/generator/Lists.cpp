@@ -49,6 +49,15 @@ std::string SetList(const TableDefinitions& table) {
   return NonKeyList(table, [](const std::string& name) { return SqlIdentifier(name) + " = " + ParameterName(name); });
 }
 
+std::string SelectList(const TableDefinitions& table) {
+  std::string text;
+  for (const TFieldDef& field : table.FieldDefs) {
+    if (!text.empty()) text += ", ";
+    text += SqlIdentifier(field.Name);
+  }
+  return text;
+}
+
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options) {
   std::string text;
   for (const TFieldDef& field : table.FieldDefs) {
@@ -56,6 +65,7 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
     bool declared = true;
     if (kind == ProcedureKind::pkInsert) declared = options.KeyInParams || !key;
     if (kind == ProcedureKind::pkDelete) declared = !options.DeleteByKeyOnly || key;
+    if (kind == ProcedureKind::pkSelect) declared = key;
     if (!declared) continue;
     if (!text.empty()) text += ",\r\n";
     text += "  ";

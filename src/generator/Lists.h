@@ -11,7 +11,7 @@
 
 namespace quillet {
 
-enum class ProcedureKind { pkInsert = 0, pkUpdate = 1, pkDelete = 2 };
+enum class ProcedureKind { pkInsert = 0, pkUpdate = 1, pkDelete = 2, pkSelect = 3 };
 
 // Whether name is one of the ";"-separated names of list, ASCII letter case
 // ignored. Pieces are compared whole and untrimmed.
@@ -25,8 +25,12 @@ std::string ColumnList(const TableDefinitions& table);
 std::string ValueList(const TableDefinitions& table);
 std::string SetList(const TableDefinitions& table);
 
+// Every field as "A, B", for the select list of the select procedure.
+std::string SelectList(const TableDefinitions& table);
+
 // The parameter declarations of one procedure, "  @Name type" entries joined
-// by ",\r\n"; empty when nothing is declared.
+// by ",\r\n"; empty when nothing is declared. The select procedure declares
+// the key fields alone, whatever the delete option says.
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options);
 
 // "A = @A and B = @B" for the list "A;B"; every piece counts, empty ones too.

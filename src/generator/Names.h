@@ -24,9 +24,9 @@ std::string SqlIdentifier(std::string_view name);
 // replaced by "_". Bytes outside ASCII are kept.
 std::string ParameterName(std::string_view column);
 
-// A procedure's name ("Ins", "Upd" or "Del" and the short table name) as it
-// stands in the drop, create and grant lines: the whole name as one
-// identifier.
+// A procedure's name ("Ins", "Upd", "Del" or "Sel" and the short table
+// name) as it stands in the drop, create and grant lines: the whole name as
+// one identifier.
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName);
 
 // A procedure identifier as it stands inside the object_id('dbo.%s') string

@@ -31,11 +31,13 @@ std::string ShortTableName(std::string_view tableName) {
 
 namespace {
 
-// The drop, create and parameter lines that open each of the three procedures.
+// The drop, create and parameter lines that open each procedure. The
+// existence test is "is not null": a comparison with NULL is never true on a
+// session with ANSI_NULLS on, which would skip the drop.
 void WriteProcedureHead(ScriptWriter& w, std::string_view prefix, std::string_view shortName,
                         const std::string& params) {
   const std::string procedure = ProcedureIdentifier(prefix, shortName);
-  w.AddFormattedLine("if object_id('dbo.%s') <> NULL", {ProcedureNameLiteral(procedure)});
+  w.AddFormattedLine("if object_id('dbo.%s') is not null", {ProcedureNameLiteral(procedure)});
   w.AddFormattedLine("  drop procedure dbo.%s", {procedure});
   w.AddLine("go");
   w.AddBlankLine();
@@ -68,7 +70,9 @@ void WriteProcedureBlock(ScriptWriter& w, std::string_view tableName, const Tabl
   w.AddFormattedLine("  values (%s)", {ValueList(table)});
   if (options.IncludeIdentity) {
     w.AddBlankLine();
-    w.AddLine("  return @@identity");
+    // @@identity also sees rows an insert trigger adds to other tables;
+    // scope_identity() sees this statement's row alone.
+    w.AddLine(options.ScopeIdentity ? "  return scope_identity()" : "  return @@identity");
   }
   WriteGrant(w, "Ins", shortName, groupName);
   w.AddBlankLine();
@@ -84,6 +88,14 @@ void WriteProcedureBlock(ScriptWriter& w, std::string_view tableName, const Tabl
   w.AddFormattedLine("  delete %s", {target});
   w.AddFormattedLine("   where %s", {where});
   WriteGrant(w, "Del", shortName, groupName);
+  if (!options.IncludeSelect) return;
+  w.AddBlankLine();
+
+  WriteProcedureHead(w, "Sel", shortName, ParamList(table, ProcedureKind::pkSelect, options));
+  w.AddFormattedLine("  select %s", {SelectList(table)});
+  w.AddFormattedLine("    from %s", {target});
+  w.AddFormattedLine("   where %s", {where});
+  WriteGrant(w, "Sel", shortName, groupName);
 }
 
 }  // namespace quillet

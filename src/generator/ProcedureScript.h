@@ -1,5 +1,5 @@
 // The script block of one table: drop, create and grant for its insert,
-// update and delete procedures.
+// update and delete procedures, and for its select procedure when asked.
 #pragma once
 
 #include "catalog/Definitions.h"

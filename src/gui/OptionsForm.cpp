@@ -52,6 +52,14 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   OnlyChk = CheckBox("OnlyChk", QStringLiteral("Include only key fields"), DelGrp);
   (new QVBoxLayout(DelGrp))->addWidget(OnlyChk);
 
+  // The options beyond the first four, in a group of their own below them.
+  ExtraGrp = Group("ExtraGrp", QStringLiteral(" &Extras "), this);
+  SelChk = CheckBox("SelChk", QStringLiteral("Include select procedure"), ExtraGrp);
+  ScopeChk = CheckBox("ScopeChk", QStringLiteral("Return SCOPE_IDENTITY() instead of @@identity"), ExtraGrp);
+  auto* extraLayout = new QVBoxLayout(ExtraGrp);
+  extraLayout->addWidget(SelChk);
+  extraLayout->addWidget(ScopeChk);
+
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setDefault(true);
@@ -67,6 +75,7 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   layout->addWidget(InsGrp);
   layout->addWidget(UpdGrp);
   layout->addWidget(DelGrp);
+  layout->addWidget(ExtraGrp);
   layout->addSpacing(8);
   layout->addLayout(buttons);
   // A fixed frame, at least as wide as the designed 278 pixels; the system
@@ -77,7 +86,9 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   setTabOrder(IdentChk, PKeyChk);
   setTabOrder(PKeyChk, OutChk);
   setTabOrder(OutChk, OnlyChk);
-  setTabOrder(OnlyChk, OKBtn);
+  setTabOrder(OnlyChk, SelChk);
+  setTabOrder(SelChk, ScopeChk);
+  setTabOrder(ScopeChk, OKBtn);
   setTabOrder(OKBtn, CancelBtn);
 
   connect(OKBtn, &QPushButton::clicked, this, &TOptionsForm::OKBtnClick);
@@ -106,6 +117,8 @@ void TOptionsForm::FormShow() {
   PKeyChk->setChecked(options.KeyInParams);
   OutChk->setChecked(options.KeyAsOutput);
   OnlyChk->setChecked(options.DeleteByKeyOnly);
+  SelChk->setChecked(options.IncludeSelect);
+  ScopeChk->setChecked(options.ScopeIdentity);
   // The insert group is the active control: its first box has the focus.
   IdentChk->setFocus(Qt::OtherFocusReason);
 }
@@ -117,6 +130,8 @@ void TOptionsForm::OKBtnClick() {
   options.KeyInParams = PKeyChk->isChecked();
   options.KeyAsOutput = OutChk->isChecked();
   options.DeleteByKeyOnly = OnlyChk->isChecked();
+  options.IncludeSelect = SelChk->isChecked();
+  options.ScopeIdentity = ScopeChk->isChecked();
   Reported([&] { WriteProcedureOptions(config_, options); });
   accept();
 }

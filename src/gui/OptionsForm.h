@@ -1,4 +1,4 @@
-// The options dialog: the four generation options of section "Options".
+// The options dialog: the six generation options of section "Options".
 #pragma once
 
 #include "settings/IniFile.h"
@@ -17,13 +17,13 @@ class TOptionsForm : public QDialog {
   explicit TOptionsForm(const IniFile& config, QWidget* parent = nullptr);
 
  protected:
-  // Every showing reads the four options anew; the first one centres the
+  // Every showing reads the six options anew; the first one centres the
   // dialog on the screen, later ones keep the place it was closed at.
   void showEvent(QShowEvent* event) override;
 
  private:
   void FormShow();
-  // Writes P1 to P4 from the boxes, in that order, then closes with OK. A
+  // Writes P1 to P6 from the boxes, in that order, then closes with OK. A
   // refused write is reported; the dialog closes all the same.
   void OKBtnClick();
 
@@ -36,6 +36,9 @@ class TOptionsForm : public QDialog {
   QGroupBox* UpdGrp;
   QGroupBox* DelGrp;
   QCheckBox* OnlyChk;
+  QGroupBox* ExtraGrp;
+  QCheckBox* SelChk;
+  QCheckBox* ScopeChk;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 };

@@ -8,11 +8,14 @@ TConfiguration::TConfiguration()
     : IniFile(ProcessConfigurationPlace().path, ProcessConfigurationPlace().userDirectory) {}
 
 ProcedureOptions ReadProcedureOptions(const IniFile& config) {
+  const ProcedureOptions defaults;
   ProcedureOptions options;
-  options.IncludeIdentity = config.ReadBool(kOptionsSection, kIncludeIdentityKey, true);
-  options.KeyInParams = config.ReadBool(kOptionsSection, kKeyInParamsKey, false);
-  options.KeyAsOutput = config.ReadBool(kOptionsSection, kKeyAsOutputKey, false);
-  options.DeleteByKeyOnly = config.ReadBool(kOptionsSection, kDeleteByKeyOnlyKey, true);
+  options.IncludeIdentity = config.ReadBool(kOptionsSection, kIncludeIdentityKey, defaults.IncludeIdentity);
+  options.KeyInParams = config.ReadBool(kOptionsSection, kKeyInParamsKey, defaults.KeyInParams);
+  options.KeyAsOutput = config.ReadBool(kOptionsSection, kKeyAsOutputKey, defaults.KeyAsOutput);
+  options.DeleteByKeyOnly = config.ReadBool(kOptionsSection, kDeleteByKeyOnlyKey, defaults.DeleteByKeyOnly);
+  options.IncludeSelect = config.ReadBool(kOptionsSection, kIncludeSelectKey, defaults.IncludeSelect);
+  options.ScopeIdentity = config.ReadBool(kOptionsSection, kScopeIdentityKey, defaults.ScopeIdentity);
   return options;
 }
 
@@ -21,6 +24,8 @@ void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& option
   config.WriteBool(kOptionsSection, kKeyInParamsKey, options.KeyInParams);
   config.WriteBool(kOptionsSection, kKeyAsOutputKey, options.KeyAsOutput);
   config.WriteBool(kOptionsSection, kDeleteByKeyOnlyKey, options.DeleteByKeyOnly);
+  config.WriteBool(kOptionsSection, kIncludeSelectKey, options.IncludeSelect);
+  config.WriteBool(kOptionsSection, kScopeIdentityKey, options.ScopeIdentity);
 }
 
 }  // namespace quillet

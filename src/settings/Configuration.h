@@ -24,9 +24,12 @@ inline constexpr const char* kIncludeIdentityKey = "P1";
 inline constexpr const char* kKeyInParamsKey = "P2";
 inline constexpr const char* kKeyAsOutputKey = "P3";
 inline constexpr const char* kDeleteByKeyOnlyKey = "P4";
+inline constexpr const char* kIncludeSelectKey = "P5";
+inline constexpr const char* kScopeIdentityKey = "P6";
 
 // The generation options as stored in kOptionsSection; a missing key reads
-// as its default in ProcedureOptions.
+// as its default in ProcedureOptions. Writing goes in key order, P1 to P6,
+// and stops at the first refused write.
 ProcedureOptions ReadProcedureOptions(const IniFile& config);
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options);
 

@@ -1,9 +1,13 @@
 // quillet-script run as a process, on SQLite databases made by the tests.
+#include "cli/ScriptFixture.h"
+#include "cli/ScriptOptions.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 namespace quillet {
@@ -41,14 +45,14 @@ class ScriptCommand : public ::testing::Test {
 };
 
 const char* const kCustomerBlock =
-    "\r\n/* Customer procedures */\r\n\r\nif object_id('dbo.InsCustomer') <> NULL\r\n  drop procedure dbo.InsCustomer\r\n"
+    "\r\n/* Customer procedures */\r\n\r\nif object_id('dbo.InsCustomer') is not null\r\n  drop procedure dbo.InsCustomer\r\n"
     "go\r\n\r\ncreate procedure InsCustomer\r\n  @Name varchar(40),\r\n  @Credit numeric(28,4),\r\n  @Since datetime\r\n"
     "as\r\n  insert into Customer (Name, Credit, Since)\r\n  values (@Name, @Credit, @Since)\r\n\r\n  return @@identity\r\n"
-    "go\r\n\r\ngrant execute on InsCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.UpdCustomer') <> NULL\r\n"
+    "go\r\n\r\ngrant execute on InsCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.UpdCustomer') is not null\r\n"
     "  drop procedure dbo.UpdCustomer\r\ngo\r\n\r\ncreate procedure UpdCustomer\r\n  @CustID int,\r\n  @Name varchar(40),\r\n"
     "  @Credit numeric(28,4),\r\n  @Since datetime\r\nas\r\n  update Customer\r\n"
     "     set Name = @Name, Credit = @Credit, Since = @Since\r\n   where CustID = @CustID\r\ngo\r\n\r\n"
-    "grant execute on UpdCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.DelCustomer') <> NULL\r\n"
+    "grant execute on UpdCustomer to UserGroup\r\ngo\r\n\r\nif object_id('dbo.DelCustomer') is not null\r\n"
     "  drop procedure dbo.DelCustomer\r\ngo\r\n\r\ncreate procedure DelCustomer\r\n  @CustID int\r\nas\r\n"
     "  delete Customer\r\n   where CustID = @CustID\r\ngo\r\n\r\ngrant execute on DelCustomer to UserGroup\r\ngo\r\n";
 
@@ -118,6 +122,38 @@ TEST_F(ScriptCommand, OutputFileHoldsExactlyTheScript) {
   EXPECT_EQ(nowhere.err, "quillet-script: Cannot create file " + (dir / "no/such/dir/x.sql") + "\n");
 }
 
+TEST_F(ScriptCommand, SelectAndScopeIdentityComeFromConfigAndOptions) {
+  const char* const select = "\r\ncreate procedure SelCustomer\r\n  @CustID int\r\nas\r\n"
+                             "  select CustID, Name, Credit, Since\r\n    from Customer\r\n   where CustID = @CustID\r\n";
+  struct Case {
+    std::string config;
+    std::vector<std::string> options;
+    bool select;
+    std::string returns;  // the insert procedure's return line, or ""
+  } cases[] = {
+      {"", {}, false, "  return @@identity"},
+      {"[Options]\nP5=1\nP6=1\n", {}, true, "  return scope_identity()"},
+      {"[Options]\nP5=1\nP6=1\n", {"--select=off", "--scope-identity=off"}, false, "  return @@identity"},
+      {"", {"--select=on", "--scope-identity=on"}, true, "  return scope_identity()"},
+      {"[Options]\nP1=0\nP6=1\n", {}, false, ""},
+      {"[Options]\nP6=1\n", {"--identity=off"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config + ::testing::PrintToString(c.options));
+    WriteFile(dir / "Config.ini", c.config);
+    std::vector<std::string> arguments = {"-AShop", "Customer"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProcessResult r = Run(arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected = kCustomerBlock;
+    if (c.returns.empty()) expected.replace(expected.find("\r\n\r\n  return @@identity"), 23, "");
+    else expected.replace(expected.find("  return @@identity"), 19, c.returns);
+    EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+    EXPECT_EQ(r.out.size() > expected.size(), c.select);
+    EXPECT_EQ(r.out.find(select) != std::string::npos, c.select);
+  }
+}
+
 TEST_F(ScriptCommand, ErrorsAndUsage) {
   struct Case {
     std::vector<std::string> arguments;
@@ -128,6 +164,11 @@ TEST_F(ScriptCommand, ErrorsAndUsage) {
       {{"-ANoSuchAlias", "-Usa", "-PTopSecret1", "--all"}, 1, "quillet-script: Unknown database alias: NoSuchAlias\n"},
       {{"-AShop"}, 2, ""},
       {{"-AShop", "--all", "--identity=maybe"}, 2, ""},
+      {{"-AShop", "--all", "--output=" + (dir / "a.sql"), "--output-dir=" + (dir / "out")}, 2,
+       "quillet-script: --output and --output-dir exclude each other\n" + std::string(kScriptSynopsis) +
+           "Try 'quillet-script --help' for more.\n"},
+      {{"-AShop", "--all", "--output-dir=" + (dir / "Aliases.ini/out")}, 1,
+       "quillet-script: Cannot create directory " + (dir / "Aliases.ini/out") + "\n"},
   };
   for (const Case& c : cases) {
     const ProcessResult r = Run(c.arguments);
@@ -143,7 +184,144 @@ TEST_F(ScriptCommand, ErrorsAndUsage) {
   }
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--delete-key-only=on|off"), std::string::npos);
+  for (const char* option : {"--delete-key-only=on|off", "--select=on|off", "--scope-identity=on|off", "--output-dir=DIR"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// The table list, one entry a line.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+// The file each table of the test database gets: the short name made safe,
+// and "_2" for the one of a/b and A_B that comes second in the list.
+std::map<std::string, std::string> ExpectedFiles(const std::vector<std::string>& list) {
+  std::map<std::string, std::string> files = {{"Alpha", "Alpha.sql"},    {"Audit", "Audit.sql"},
+                                              {"beta", "beta.sql"},      {"Customer", "Customer.sql"},
+                                              {"..hidden", "_hidden.sql"}, {"Broken", "Broken.sql"}};
+  const bool slashFirst = std::find(list.begin(), list.end(), "a/b") < std::find(list.begin(), list.end(), "A_B");
+  files["a/b"] = slashFirst ? "a_b.sql" : "a_b_2.sql";
+  files["A_B"] = slashFirst ? "A_B_2.sql" : "A_B.sql";
+  return files;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ScriptCommand, OutputDirectoryHoldsOneFilePerTable) {
+  ExecuteSqlite(dir / "shop.db",
+                "create table \"a/b\" (id integer primary key, v text);"
+                "create table \"A_B\" (id integer primary key, w text);"
+                "create table \"..hidden\" (id integer primary key, x text);");  // short name .hidden
+  const std::vector<std::string> list = Lines(Run({"-AShop", "--list"}).out);
+  ASSERT_EQ(list.size(), 7u);
+  const std::map<std::string, std::string> files = ExpectedFiles(list);
+  const std::string out = dir / "out/sql";  // made with its parent
+
+  for (const std::string select : {"--select=on", "--select=off"}) {  // the second run replaces the first's files
+    SCOPED_TRACE(select);
+    const ProcessResult whole = Run({"-AShop", "--all", select});
+    const ProcessResult r = Run({"-AShop", "--all", select, "--output-dir=" + out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, whole.err);  // the same findings
+    std::vector<std::string> names;
+    std::string joined;
+    for (const std::string& table : list) {
+      SCOPED_TRACE(table);
+      const std::string file = ReadFile(out + "/" + files.at(table));
+      EXPECT_EQ(file, Run({"-AShop", select, table}).out);
+      joined += file;
+      names.push_back(files.at(table));
+    }
+    EXPECT_EQ(joined, whole.out);
+    EXPECT_EQ(testing::Names(out), Sorted(names));  // nothing else: no temporary file
+  }
+}
+
+// Names longer than a file name may be are cut short, at a character
+// boundary, and still kept apart.
+TEST_F(ScriptCommand, OutputDirectoryCutsLongNames) {
+  std::string euros;  // 1,002 bytes of three-byte characters
+  for (int i = 0; i < 334; ++i) euros += "\xe2\x82\xac";
+  const std::string xs(1000, 'x');
+  ExecuteSqlite(dir / "long.db", "create table \"" + xs + "\" (id integer primary key, v text);"
+                                 "create table \"" + xs.substr(1) + "y\" (id integer primary key, v text);"
+                                 "create table \"" + euros + "\" (id integer primary key, v text);");
+  WriteFile(dir / "Aliases.ini", "[Long]\nDriver=SQLite\nDatabase=long.db\n");
+  const std::vector<std::string> list = Lines(Run({"-ALong", "--list"}).out);
+  ASSERT_EQ(list.size(), 3u);
+  const std::string out = dir / "out";
+  const ProcessResult r = Run({"-ALong", "--all", "--output-dir=" + out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The first of the two x names gets the plain file.
+  const bool xsFirst = std::find(list.begin(), list.end(), xs) < std::find(list.begin(), list.end(), xs.substr(1) + "y");
+  const std::string euros78 = euros.substr(0, 78 * 3);
+  const std::map<std::string, std::string> files = {
+      {xs, xsFirst ? std::string(236, 'x') + ".sql" : std::string(234, 'x') + "_2.sql"},
+      {xs.substr(1) + "y", xsFirst ? std::string(234, 'x') + "_2.sql" : std::string(236, 'x') + ".sql"},
+      {euros, euros78 + ".sql"},
+  };
+  std::vector<std::string> names;
+  for (const auto& [table, file] : files) {
+    EXPECT_EQ(ReadFile(out + "/" + file), Run({"-ALong", table}).out);
+    names.push_back(file);
+  }
+  EXPECT_EQ(testing::Names(out), Sorted(names));
+}
+
+// A table that cannot be loaded, or a file that cannot be made, ends the
+// run: the files of the tables before it are whole, and there is no file
+// for it or any table after it; an old file of a later table stays as it was.
+TEST_F(ScriptCommand, OutputDirectoryFailingMidway) {
+  ExecuteSqlite(dir / "shop.db", "create table Broken (id integer primary key, big varchar(9000));");
+  const std::vector<std::string> list = Lines(Run({"-AShop", "--list"}).out);
+  const std::map<std::string, std::string> files = ExpectedFiles(list);
+  const std::vector<std::string> good = {"Alpha", "Audit", "beta", "Customer"};
+
+  struct Case {
+    const char* what;
+    std::string failing;  // the table the run ends at
+    bool directoryInItsPlace;
+  } cases[] = {
+      {"a table fails to load", "Broken", false},
+      {"a directory in a file's place", "beta", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = dir / (std::string("out-") + c.failing);
+    std::filesystem::create_directory(out);
+    const auto failing = std::find(list.begin(), list.end(), c.failing);
+    ASSERT_NE(failing, list.end());
+    ASSERT_NE(failing + 1, list.end()) << "no table after the failing one";
+    const std::string& last = list.back();
+    WriteFile(out + "/" + files.at(last), "old script\r\n");
+    if (c.directoryInItsPlace) std::filesystem::create_directory(out + "/" + files.at(c.failing));
+
+    const ProcessResult r = Run({"-AShop", "Alpha", "Audit", "beta", "Broken", "Customer", "--output-dir=" + out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string error =
+        c.directoryInItsPlace ? "Cannot create file " + out + "/" + files.at(c.failing) : "Invalid field size";
+    EXPECT_EQ(r.err.substr(r.err.rfind("quillet-script: ")), "quillet-script: " + error + "\n");
+
+    std::vector<std::string> names = {files.at(last)};
+    if (c.directoryInItsPlace) names.push_back(files.at(c.failing));
+    for (auto table = list.begin(); table != failing; ++table) {
+      if (std::find(good.begin(), good.end(), *table) == good.end()) continue;
+      EXPECT_EQ(ReadFile(out + "/" + files.at(*table)), Run({"-AShop", *table}).out) << *table;
+      names.push_back(files.at(*table));
+    }
+    EXPECT_EQ(testing::Names(out), Sorted(names));
+    if (*failing != last) {
+      EXPECT_EQ(ReadFile(out + "/" + files.at(last)), "old script\r\n");
+    }
+  }
 }
 
 TEST_F(ScriptCommand, FindingsWarnAndStrictMakesThemAnError) {
@@ -158,6 +336,10 @@ TEST_F(ScriptCommand, FindingsWarnAndStrictMakesThemAnError) {
             "quillet-script: warning: Audit: no primary key \u2014 the update and delete procedures will not compile\n"
             "quillet-script: 1 table needs attention\n");
   EXPECT_EQ(Run({"-AShop", "Customer", "--strict"}).status, 0);
+  r = Run({"-AShop", "Audit", "Customer", "--select=on"});
+  EXPECT_EQ(r.err,
+            "quillet-script: warning: Audit: no primary key \u2014 the update, delete and select procedures will not "
+            "compile\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -60,6 +61,48 @@ TEST_F(ScriptFault, AFullDiskKeepsTheOldOutputFile) {
   ASSERT_TRUE(disk.Fill());
   ExpectOutputRefused(path, "Stream write error");
   EXPECT_FALSE(fs::exists(path));
+}
+
+// --output-dir onto a disk that fills up after some tables: the run fails,
+// the files of the tables before are whole, and there is no partial or
+// temporary file.
+TEST_F(ScriptFault, AFullDiskMidwayKeepsTheWholeFilesBeforeIt) {
+  std::string sql;
+  for (int i = 10; i < 70; ++i) sql += "create table t" + std::to_string(i) + " (id integer primary key, v varchar(20));";
+  ExecuteSqlite(dir / "shop.db", sql);
+  ScratchMount disk("64k");
+  QUILLET_REQUIRE_MOUNT(disk);
+  const ProcessResult whole = Run({"-AShop", "--all"});
+  ASSERT_EQ(BlockCount(whole.out), 62u);
+  std::vector<std::string> blocks;  // each table's block, in list order
+  for (std::size_t at = 0; at < whole.out.size();) {
+    std::size_t next = whole.out.find("go\r\n\r\n/* ", at);
+    next = next == std::string::npos ? whole.out.size() : next + 4;
+    blocks.push_back(whole.out.substr(at, next - at));
+    at = next;
+  }
+  ASSERT_EQ(blocks.size(), 62u);
+  const std::string list = Run({"-AShop", "--list"}).out;
+
+  const std::string out = disk / "sql";
+  const ProcessResult r = Run({"-AShop", "--all", "--output-dir=" + out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quillet-script: Stream write error\n");
+  const std::vector<std::string> written = Names(out);
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LT(written.size(), 62u);
+  // The first tables of the list, each with its whole block, and nothing else.
+  std::vector<std::string> expected;
+  for (std::size_t i = 0, at = 0; i < written.size(); ++i) {
+    const std::size_t end = list.find('\n', at);
+    const std::string table = list.substr(at, end - at);
+    at = end + 1;
+    expected.push_back(table + ".sql");
+    EXPECT_EQ(ReadFile(out + "/" + table + ".sql"), blocks[i]) << table;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
 }
 
 TEST_F(ScriptFault, AReadOnlyFileSystemKeepsTheOldOutputFile) {

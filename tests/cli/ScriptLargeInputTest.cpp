@@ -191,7 +191,7 @@ TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(r.out.find("create procedure " + procedure("Ins") + "\r\n", at), std::string::npos);
     EXPECT_NE(r.out.find("  insert into " + target + " (", at), std::string::npos);
-    EXPECT_NE(r.out.find("if object_id('dbo." + literal + "') <> NULL\r\n  drop procedure dbo." + procedure("Del"), at),
+    EXPECT_NE(r.out.find("if object_id('dbo." + literal + "') is not null\r\n  drop procedure dbo." + procedure("Del"), at),
               std::string::npos);
     std::string columnList, parameters;
     for (std::size_t i = 1; i < columnNames.size(); ++i) {

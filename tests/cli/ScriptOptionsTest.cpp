@@ -25,6 +25,21 @@ TEST(ScriptOptions, ReadsSwitchesOptionsAndTables) {
   EXPECT_EQ(r.tables, (std::vector<std::string>{"dbo.B", "A", "--odd", "-Anot-a-switch"}));
 }
 
+TEST(ScriptOptions, SelectScopeIdentityAndOutputDirectory) {
+  const ScriptRequest r = ParseScriptArguments({"--all", "--select=on", "--scope-identity=off", "--output-dir=out/sql"});
+  EXPECT_EQ(r.includeSelect, true);
+  EXPECT_EQ(r.scopeIdentity, false);
+  EXPECT_EQ(r.outputDir, "out/sql");
+  EXPECT_FALSE(r.outputFile.has_value());
+  const ScriptRequest last = ParseScriptArguments({"T", "--select=on", "--select=off", "--scope-identity=on"});
+  EXPECT_EQ(last.includeSelect, false);
+  EXPECT_EQ(last.scopeIdentity, true);
+  const ScriptRequest none = ParseScriptArguments({"--all"});
+  EXPECT_FALSE(none.includeSelect.has_value());
+  EXPECT_FALSE(none.scopeIdentity.has_value());
+  EXPECT_FALSE(none.outputDir.has_value());
+}
+
 TEST(ScriptOptions, ActionsAndDefaults) {
   EXPECT_EQ(ParseScriptArguments({"--list"}).action, Action::List);
   EXPECT_EQ(ParseScriptArguments({"--aliases"}).action, Action::Aliases);
@@ -48,6 +63,12 @@ TEST(ScriptOptions, UsageErrors) {
       {"--output", "--all"},
       {"--frobnicate", "--all"},
       {"-x", "--all"},
+      {"--select=yes", "--all"},
+      {"--select", "--all"},
+      {"--scope-identity=ON", "--all"},
+      {"--output-dir", "--all"},
+      {"--output=a.sql", "--output-dir=b", "--all"},
+      {"--output-dir=b", "--output=a.sql", "T"},
   };
   for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
 }

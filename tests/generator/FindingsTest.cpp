@@ -33,6 +33,7 @@ TEST(Findings, EachKindAndACleanTable) {
     TableDefinitions table;
     std::vector<K> kinds;
     std::vector<std::string> messages;
+    bool select = false;  // the select procedure is written too
   } cases[] = {
       {"dbo.Customer", Customer(), {}, {}},
       {"dbo.Audit", Customer(""), {K::NoPrimaryKey},
@@ -41,6 +42,14 @@ TEST(Findings, EachKindAndACleanTable) {
        {"PlaylistTrack: every column is a key \u2014 the insert and update procedures will not compile"}},
       {"T", expression, {K::ExpressionKey},
        {"T: the primary key is an expression \u2014 the update and delete procedures will not compile"}},
+      {"dbo.Audit", Customer(""), {K::NoPrimaryKey},
+       {"dbo.Audit: no primary key \u2014 the update, delete and select procedures will not compile"}, true},
+      {"T", expression, {K::ExpressionKey},
+       {"T: the primary key is an expression \u2014 the update, delete and select procedures will not compile"},
+       true},
+      {"PlaylistTrack", allKey, {K::EveryColumnIsKey},
+       {"PlaylistTrack: every column is a key \u2014 the insert and update procedures will not compile"}, true},
+      {"dbo.Customer", Customer(), {}, {}, true},
       {"Sales", With(Customer(), {Field("Amount", TFieldType::ftBCD, 2, 10), Field("N", TFieldType::ftAutoInc)}),
        {K::UnknownType, K::UnknownType},
        {"Sales: column Amount renders as BCD(2,10), which the server does not know",
@@ -53,8 +62,10 @@ TEST(Findings, EachKindAndACleanTable) {
        {"P: columns Unit Price and unit_price share the parameter @unit_price \u2014 the procedures will not compile"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
-    const std::vector<Finding> found = FindProblems(c.entry, c.table, ProcedureOptions{});
+    SCOPED_TRACE(std::string(c.entry) + (c.select ? ", select procedure on" : ""));
+    ProcedureOptions options;
+    options.IncludeSelect = c.select;
+    const std::vector<Finding> found = FindProblems(c.entry, c.table, options);
     std::vector<K> kinds;
     for (const Finding& f : found) {
       kinds.push_back(f.kind);

@@ -30,6 +30,7 @@ TEST(Lists, CustomerWithItsKey) {
   EXPECT_EQ(ColumnList(t), "Name, Credit, Since");
   EXPECT_EQ(ValueList(t), "@Name, @Credit, @Since");
   EXPECT_EQ(SetList(t), "Name = @Name, Credit = @Credit, Since = @Since");
+  EXPECT_EQ(SelectList(t), "CustID, Name, Credit, Since");
   EXPECT_EQ(WhereCondition(t), "CustID = @CustID");
 }
 
@@ -55,6 +56,10 @@ TEST(Lists, ParameterListsUnderEachOption) {
   ProcedureOptions wholeDelete = defaults;
   wholeDelete.DeleteByKeyOnly = false;
   EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, wholeDelete), all);
+
+  // The select procedure takes the key alone under every option, never OUTPUT.
+  for (const ProcedureOptions& options : {defaults, keyIn, keyOut, outOnly, wholeDelete})
+    EXPECT_EQ(ParamList(t, ProcedureKind::pkSelect, options), "  @CustID int");
 }
 
 TEST(Lists, TableWithoutPrimaryKey) {
@@ -65,6 +70,8 @@ TEST(Lists, TableWithoutPrimaryKey) {
   EXPECT_EQ(ColumnList(t), "CustID, Name, Credit, Since");
   EXPECT_EQ(ParamList(t, ProcedureKind::pkInsert, o).find("OUTPUT"), std::string::npos);
   EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "");
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkSelect, o), "");
+  EXPECT_EQ(SelectList(t), "CustID, Name, Credit, Since");
   EXPECT_EQ(WhereCondition(t), "<no primary key>");
 }
 
@@ -76,6 +83,8 @@ TEST(Lists, AllKeyTableHasEmptyStatementLists) {
   EXPECT_EQ(ValueList(t), "");
   EXPECT_EQ(SetList(t), "");
   EXPECT_EQ(ParamList(t, ProcedureKind::pkInsert, ProcedureOptions{}), "");
+  EXPECT_EQ(SelectList(t), "A, B");
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkSelect, ProcedureOptions{}), "  @A int,\r\n  @B int");
   EXPECT_EQ(WhereCondition(t), "A = @A and B = @B");
 }
 

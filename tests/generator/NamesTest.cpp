@@ -97,6 +97,8 @@ TEST(Names, ProcedureNameIsQuotedAsOneName) {
       {"a]b", "Del", "[Dela]]b]", "[Dela]]b]"},
       {"'", "Upd", "[Upd']", "[Upd'']"},
       {"", "Ins", "Ins", "Ins"},
+      {"Bob's Bargains", "Sel", "[SelBob's Bargains]", "[SelBob''s Bargains]"},
+      {"ect", "Sel", "[Select]", "[Select]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.prefix) + c.shortName);
@@ -117,6 +119,7 @@ TEST(Names, ListsQuoteEachColumnAndKeyPiece) {
   EXPECT_EQ(ColumnList(t), "[Unit Price], [a]]b]");
   EXPECT_EQ(ValueList(t), "@Unit_Price, @a_b");
   EXPECT_EQ(SetList(t), "[Unit Price] = @Unit_Price, [a]]b] = @a_b");
+  EXPECT_EQ(SelectList(t), "OrderID, [LineNo], [Unit Price], [a]]b]");
   EXPECT_EQ(WhereCondition(t), "OrderID = @OrderID and [LineNo] = @LineNo");
   EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "  @OrderID int,\r\n  @LineNo int");
   EXPECT_EQ(KeyCondition("a b;;x"), "[a b] = @a_b and  = @ and x = @x");
@@ -132,7 +135,7 @@ TEST(Names, WholeBlockForAQuotedTable) {
       "\r\n"
       "/* Bob's Bargains procedures */\r\n"
       "\r\n"
-      "if object_id('dbo.[InsBob''s Bargains]') <> NULL\r\n"
+      "if object_id('dbo.[InsBob''s Bargains]') is not null\r\n"
       "  drop procedure dbo.[InsBob's Bargains]\r\n"
       "go\r\n"
       "\r\n"
@@ -148,7 +151,7 @@ TEST(Names, WholeBlockForAQuotedTable) {
       "grant execute on [InsBob's Bargains] to UserGroup\r\n"
       "go\r\n"
       "\r\n"
-      "if object_id('dbo.[UpdBob''s Bargains]') <> NULL\r\n"
+      "if object_id('dbo.[UpdBob''s Bargains]') is not null\r\n"
       "  drop procedure dbo.[UpdBob's Bargains]\r\n"
       "go\r\n"
       "\r\n"
@@ -164,7 +167,7 @@ TEST(Names, WholeBlockForAQuotedTable) {
       "grant execute on [UpdBob's Bargains] to UserGroup\r\n"
       "go\r\n"
       "\r\n"
-      "if object_id('dbo.[DelBob''s Bargains]') <> NULL\r\n"
+      "if object_id('dbo.[DelBob''s Bargains]') is not null\r\n"
       "  drop procedure dbo.[DelBob's Bargains]\r\n"
       "go\r\n"
       "\r\n"

@@ -17,7 +17,7 @@ const char* const kCustomerBlock[] = {
     "",
     "/* Customer procedures */",
     "",
-    "if object_id('dbo.InsCustomer') <> NULL",
+    "if object_id('dbo.InsCustomer') is not null",
     "  drop procedure dbo.InsCustomer",
     "go",
     "",
@@ -35,7 +35,7 @@ const char* const kCustomerBlock[] = {
     "grant execute on InsCustomer to UserGroup",
     "go",
     "",
-    "if object_id('dbo.UpdCustomer') <> NULL",
+    "if object_id('dbo.UpdCustomer') is not null",
     "  drop procedure dbo.UpdCustomer",
     "go",
     "",
@@ -53,7 +53,7 @@ const char* const kCustomerBlock[] = {
     "grant execute on UpdCustomer to UserGroup",
     "go",
     "",
-    "if object_id('dbo.DelCustomer') <> NULL",
+    "if object_id('dbo.DelCustomer') is not null",
     "  drop procedure dbo.DelCustomer",
     "go",
     "",
@@ -121,6 +121,90 @@ TEST(ProcedureScript, EachOptionChangesOnlyItsLines) {
   EXPECT_EQ(Block("dbo.Customer", Customer(), wholeDelete),
             Join(Replaced(CustomerLines(), 44, 1,
                           {"  @CustID int,", "  @Name varchar(40),", "  @Credit numeric(28,4),", "  @Since datetime"})));
+}
+
+TEST(ProcedureScript, ScopeIdentityChangesTheReturnOnlyWhileTheIdentityIsReturned) {
+  struct Case {
+    bool identity, scope;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {true, false, CustomerLines()},
+      {true, true, Replaced(CustomerLines(), 15, 1, {"  return scope_identity()"})},
+      {false, false, Replaced(CustomerLines(), 14, 2, {})},
+      {false, true, Replaced(CustomerLines(), 14, 2, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "identity " << c.identity << ", scope " << c.scope);
+    ProcedureOptions options;
+    options.IncludeIdentity = c.identity;
+    options.ScopeIdentity = c.scope;
+    EXPECT_EQ(Block("dbo.Customer", Customer(), options), Join(c.lines));
+  }
+}
+
+// The select procedure follows the delete procedure's grant; everything
+// before it is the block without the option.
+TEST(ProcedureScript, SelectProcedureReadsARowByItsKey) {
+  TableDefinitions orderLine;
+  orderLine.FieldDefs = {Field("OrderID", TFieldType::ftInteger), Field("LineNo", TFieldType::ftSmallint),
+                         Field("Qty", TFieldType::ftInteger)};
+  orderLine.IndexDefs = {Index("PK", "OrderID;LineNo", ixPrimary)};
+  TableDefinitions bargains;
+  bargains.FieldDefs = {Field("ID", TFieldType::ftInteger), Field("Deal%", TFieldType::ftString, 20)};
+  bargains.IndexDefs = {Index("PK", "ID", ixPrimary | ixUnique)};
+  TableDefinitions ect;  // "Sel" + "ect" is a reserved word
+  ect.FieldDefs = {Field("id", TFieldType::ftInteger), Field("from", TFieldType::ftDate)};
+  ect.IndexDefs = {Index("PK", "id", ixPrimary)};
+  ProcedureOptions wholeDelete;
+  wholeDelete.DeleteByKeyOnly = false;
+  ProcedureOptions keyOut;
+  keyOut.KeyInParams = keyOut.KeyAsOutput = true;
+
+  struct Case {
+    const char* entry;
+    TableDefinitions table;
+    ProcedureOptions options;
+    std::vector<std::string> select;
+  } cases[] = {
+      {"dbo.Customer", Customer(), {},
+       {"", "if object_id('dbo.SelCustomer') is not null", "  drop procedure dbo.SelCustomer", "go", "",
+        "create procedure SelCustomer", "  @CustID int", "as", "  select CustID, Name, Credit, Since",
+        "    from Customer", "   where CustID = @CustID", "go", "", "grant execute on SelCustomer to UserGroup", "go"}},
+      // The key fields alone, whatever the delete and insert options say.
+      {"dbo.OrderLine", orderLine, wholeDelete,
+       {"", "if object_id('dbo.SelOrderLine') is not null", "  drop procedure dbo.SelOrderLine", "go", "",
+        "create procedure SelOrderLine", "  @OrderID int,", "  @LineNo smallint", "as",
+        "  select OrderID, [LineNo], Qty", "    from OrderLine", "   where OrderID = @OrderID and [LineNo] = @LineNo",
+        "go", "", "grant execute on SelOrderLine to UserGroup", "go"}},
+      {"OrderLine", orderLine, keyOut,
+       {"", "if object_id('dbo.SelOrderLine') is not null", "  drop procedure dbo.SelOrderLine", "go", "",
+        "create procedure SelOrderLine", "  @OrderID int,", "  @LineNo smallint", "as",
+        "  select OrderID, [LineNo], Qty", "    from OrderLine", "   where OrderID = @OrderID and [LineNo] = @LineNo",
+        "go", "", "grant execute on SelOrderLine to UserGroup", "go"}},
+      {"dbo.Customer", Customer(""), {},
+       {"", "if object_id('dbo.SelCustomer') is not null", "  drop procedure dbo.SelCustomer", "go", "",
+        "create procedure SelCustomer", "", "as", "  select CustID, Name, Credit, Since", "    from Customer",
+        "   where <no primary key>", "go", "", "grant execute on SelCustomer to UserGroup", "go"}},
+      {"dbo.Bob's Bargains", bargains, {},
+       {"", "if object_id('dbo.[SelBob''s Bargains]') is not null", "  drop procedure dbo.[SelBob's Bargains]", "go",
+        "", "create procedure [SelBob's Bargains]", "  @ID int", "as", "  select ID, [Deal%]",
+        "    from [Bob's Bargains]", "   where ID = @ID", "go", "", "grant execute on [SelBob's Bargains] to UserGroup",
+        "go"}},
+      {"dbo.ect", ect, {},
+       {"", "if object_id('dbo.[Select]') is not null", "  drop procedure dbo.[Select]", "go", "",
+        "create procedure [Select]", "  @id int", "as", "  select id, [from]", "    from ect", "   where id = @id",
+        "go", "", "grant execute on [Select] to UserGroup", "go"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ProcedureOptions withSelect = c.options;
+    withSelect.IncludeSelect = true;
+    EXPECT_EQ(Block(c.entry, c.table, withSelect), Block(c.entry, c.table, c.options) + Join(c.select));
+  }
+  ProcedureOptions select;
+  select.IncludeSelect = true;
+  EXPECT_EQ(Block("dbo.Customer", Customer(), select), Join(CustomerLines()) + Join(cases[0].select));
+  EXPECT_EQ(CustomerLines().size() + cases[0].select.size(), 67u);
 }
 
 TEST(ProcedureScript, TableWithoutPrimaryKey) {

@@ -50,6 +50,7 @@ std::vector<Table> Tables() {
       Make("dbo.Order", {Field("select", TFieldType::ftInteger), Field("Key", TFieldType::ftWideString, 10)}, "SELECT"),
       Make("dbo.ert", {Field("id", TFieldType::ftLargeint), Field("from", TFieldType::ftDate)}, "id"),
       Make("dbo.ate", {Field("id", TFieldType::ftGuid), Field("Where", TFieldType::ftTime)}, "id"),
+      Make("dbo.ect", {Field("id", TFieldType::ftInteger), Field("from", TFieldType::ftDate)}, "id"),
       Make("dbo.a*/b", {Field("1st", TFieldType::ftInteger), Field("@x", TFieldType::ftMemo)}, "1st"),
       Make("dbo.Stra\xc3\x9f" "e",
            {Field("Nr", TFieldType::ftInteger), Field("Gr\xc3\xb6\xc3\x9f" "e", TFieldType::ftVarBytes, 16)}, "Nr"),
@@ -72,9 +73,13 @@ int main(int argc, char** argv) {
   allKeys.IncludeIdentity = false;
   allKeys.KeyInParams = allKeys.KeyAsOutput = true;
   allKeys.DeleteByKeyOnly = false;
+  // Every option on: the select procedure and scope_identity() too.
+  quillet::ProcedureOptions everything = allKeys;
+  everything.IncludeIdentity = everything.IncludeSelect = everything.ScopeIdentity = true;
   for (const Table& table : Tables()) {
     quillet::WriteProcedureBlock(script, table.name, table.defs, quillet::ProcedureOptions{}, "UserGroup");
     quillet::WriteProcedureBlock(script, table.name, table.defs, allKeys, "UserGroup");
+    quillet::WriteProcedureBlock(script, table.name, table.defs, everything, "UserGroup");
   }
   std::ofstream out(argv[1], std::ios::binary);
   out << script.Text();

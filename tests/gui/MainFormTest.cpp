@@ -135,6 +135,57 @@ TEST_F(MainFormTest, CreateDefineWritesTheSelectedTablesInListOrder) {
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// Every Create define reads the select procedure and scope_identity()
+// options afresh, and the findings follow the select procedure.
+TEST_F(MainFormTest, CreateDefineReadsTheSelectAndScopeIdentityOptions) {
+  struct Case {
+    const char* stored;
+    bool select;
+    const char* returns;  // the insert procedure's return line, or none
+  } cases[] = {
+      {"", false, "  return @@identity"},
+      {"[Options]\nP5=1\n", true, "  return @@identity"},
+      {"[Options]\nP6=1\n", false, "  return scope_identity()"},
+      {"[Options]\nP5=1\nP6=1\n", true, "  return scope_identity()"},
+      {"[Options]\nP1=0\nP5=1\nP6=1\n", true, nullptr},
+  };
+  auto form = Open();
+  auto& attention = Child<QToolButton>(*form, "AttentionBtn");
+  auto& findings = Child<QListWidget>(*form, "FindingsList");
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  ClickTable(*form, "delta");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    scratch.Write("Config.ini", c.stored);
+    Click(*form, "NewBtn");
+    const std::string script = Pane(*form).Script();
+    EXPECT_EQ(script.find("\r\ncreate procedure Selalpha\r\n  @id int\r\nas\r\n  select id, name\r\n    from alpha\r\n"
+                          "   where id = @id\r\ngo\r\n") != std::string::npos,
+              c.select);
+    EXPECT_EQ(script.find("\r\ngrant execute on Seldelta to UserGroup\r\ngo\r\n") != std::string::npos, c.select);
+    if (c.returns) {
+      EXPECT_NE(script.find(std::string("\r\n") + c.returns + "\r\ngo\r\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(script.find("  return "), std::string::npos);
+    }
+    ProcedureOptions options;
+    options.IncludeIdentity = c.returns != nullptr;
+    options.IncludeSelect = c.select;
+    options.ScopeIdentity = c.returns && std::string(c.returns).find("scope") != std::string::npos;
+    EXPECT_EQ(script, Expected({"alpha", "delta"}, options));
+
+    ASSERT_TRUE(attention.isVisible());
+    QTest::mouseClick(&attention, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(findings.count(), 1);
+    EXPECT_EQ(findings.item(0)->text(),
+              QString::fromUtf8(c.select ? "delta: no primary key \u2014 the update, delete and select procedures will "
+                                           "not compile"
+                                         : "delta: no primary key \u2014 the update and delete procedures will not compile"));
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 TEST_F(MainFormTest, CreateDefineWithNoTableLeavesThePaneEmptyAndFocused) {
   auto form = Open();
   QTest::keyClicks(&Pane(*form), "old text");
@@ -335,7 +386,7 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
   auto form = Open();
   const auto states = [](TOptionsForm& dialog) {
     std::string ticks;
-    for (const char* box : {"IdentChk", "PKeyChk", "OutChk", "OnlyChk"})
+    for (const char* box : {"IdentChk", "PKeyChk", "OutChk", "OnlyChk", "SelChk", "ScopeChk"})
       ticks += Child<QCheckBox>(dialog, box).isChecked() ? '1' : '0';
     return ticks;
   };
@@ -346,11 +397,12 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
       seen = states(options);
       EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
       QTest::mouseClick(&Child<QCheckBox>(options, "OutChk"), Qt::LeftButton);
+      QTest::mouseClick(&Child<QCheckBox>(options, "SelChk"), Qt::LeftButton);
       QTest::mouseClick(&Child<QPushButton>(options, "CancelBtn"), Qt::LeftButton);
     });
     Click(*form, "OptionsBtn");
     EXPECT_TRUE(dialog.Ran());
-    EXPECT_EQ(seen, "1001");
+    EXPECT_EQ(seen, "100100");
     EXPECT_FALSE(scratch.Exists("Config.ini"));
   }
   // OUTPUT ticked without the key in the list, stored as it is.
@@ -359,25 +411,31 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
       seen = states(options);
       QTest::mouseClick(&Child<QCheckBox>(options, "OutChk"), Qt::LeftButton);
       QTest::mouseClick(&Child<QCheckBox>(options, "IdentChk"), Qt::LeftButton);
+      // scope_identity() ticked while the identity is not returned, stored as it is.
+      QTest::mouseClick(&Child<QCheckBox>(options, "ScopeChk"), Qt::LeftButton);
+      QTest::mouseClick(&Child<QCheckBox>(options, "SelChk"), Qt::LeftButton);
       QTest::mouseClick(&Child<QPushButton>(options, "OKBtn"), Qt::LeftButton);
     });
     Click(*form, "OptionsBtn");
-    EXPECT_EQ(seen, "1001");
-    EXPECT_EQ(scratch.Read("Config.ini").find("P1=0"), scratch.Read("Config.ini").find("P1"));
+    EXPECT_EQ(seen, "100100");
+    EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=0\nP2=0\nP3=1\nP4=1\nP5=1\nP6=1\n");
     EXPECT_EQ(ReadProcedureOptions(scratch.config).IncludeIdentity, false);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyInParams, false);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyAsOutput, true);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).DeleteByKeyOnly, true);
+    EXPECT_EQ(ReadProcedureOptions(scratch.config).IncludeSelect, true);
+    EXPECT_EQ(ReadProcedureOptions(scratch.config).ScopeIdentity, true);
   }
   // Values edited in the file show at the next opening.
   scratch.config.WriteString("Options", "P4", "0");
+  scratch.config.WriteString("Options", "P5", "yes");  // no integer: the default
   {
     WhenShown<TOptionsForm> dialog([&](TOptionsForm& options) {
       seen = states(options);
       options.reject();
     });
     Click(*form, "OptionsBtn");
-    EXPECT_EQ(seen, "0010");
+    EXPECT_EQ(seen, "001001");
   }
   EXPECT_TRUE(reports.Reports().empty());
 }
@@ -394,6 +452,14 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   EXPECT_EQ(Child<QCheckBox>(options, "PKeyChk").text(), "Include primary key in param list");
   EXPECT_EQ(Child<QCheckBox>(options, "OutChk").text(), "Use OUTPUT for primary key");
   EXPECT_EQ(Child<QCheckBox>(options, "OnlyChk").text(), "Include only key fields");
+  EXPECT_EQ(Child<QGroupBox>(options, "ExtraGrp").title(), " &Extras ");
+  EXPECT_EQ(Child<QCheckBox>(options, "SelChk").text(), "Include select procedure");
+  EXPECT_EQ(Child<QCheckBox>(options, "ScopeChk").text(), "Return SCOPE_IDENTITY() instead of @@identity");
+  // The two later boxes stand under the four, the select box first.
+  EXPECT_GE(Child<QGroupBox>(options, "ExtraGrp").geometry().top(),
+            Child<QGroupBox>(options, "DelGrp").geometry().bottom());
+  EXPECT_LT(Child<QCheckBox>(options, "SelChk").geometry().top(), Child<QCheckBox>(options, "ScopeChk").geometry().top());
+  EXPECT_EQ(Child<QCheckBox>(options, "SelChk").geometry().left(), Child<QCheckBox>(options, "OnlyChk").geometry().left());
   EXPECT_EQ(Child<QPushButton>(options, "CancelBtn").text(), "&Cancel");
   EXPECT_TRUE(Child<QPushButton>(options, "OKBtn").isDefault());
   // Accelerators: Alt+D reaches the delete group's box, Alt+I the insert
@@ -402,11 +468,18 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
   QTest::keyClick(&options, Qt::Key_D, Qt::AltModifier);
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "OnlyChk"));
+  QTest::keyClick(&options, Qt::Key_E, Qt::AltModifier);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "SelChk"));
+  // Tab goes through the boxes in key order, then to OK.
+  QTest::keyClick(&options, Qt::Key_Tab);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "ScopeChk"));
+  QTest::keyClick(&options, Qt::Key_Tab);
+  EXPECT_EQ(options.focusWidget(), &Child<QPushButton>(options, "OKBtn"));
   QTest::keyClick(&options, Qt::Key_I, Qt::AltModifier);
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
-  // OK without a change still writes all four.
+  // OK without a change still writes all six, in key order.
   QTest::keyClick(&options, Qt::Key_Return);
-  EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\n");
+  EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\n");
 }
 
 struct PlacementCase {

@@ -198,10 +198,58 @@ TEST_F(IniFileTest, ProcedureOptionsRoundTripWithTheirDefaults) {
   TConfiguration config(path_);
   ProcedureOptions read = ReadProcedureOptions(config);
   EXPECT_TRUE(read.IncludeIdentity && !read.KeyInParams && !read.KeyAsOutput && read.DeleteByKeyOnly);
-  WriteProcedureOptions(config, {false, true, true, false});
-  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\n");
+  EXPECT_TRUE(!read.IncludeSelect && !read.ScopeIdentity);
+  WriteProcedureOptions(config, {false, true, true, false, true, true});
+  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\nP5=1\nP6=1\n");
   read = ReadProcedureOptions(config);
   EXPECT_TRUE(!read.IncludeIdentity && read.KeyInParams && read.KeyAsOutput && !read.DeleteByKeyOnly);
+  EXPECT_TRUE(read.IncludeSelect && read.ScopeIdentity);
+}
+
+// Each option flipped alone from its default is written under its own key
+// and read back alone.
+TEST_F(IniFileTest, EachProcedureOptionHasItsOwnKey) {
+  using Flag = bool ProcedureOptions::*;
+  const struct {
+    Flag flag;
+    const char* key;
+  } cases[] = {
+      {&ProcedureOptions::IncludeIdentity, "P1"}, {&ProcedureOptions::KeyInParams, "P2"},
+      {&ProcedureOptions::KeyAsOutput, "P3"},     {&ProcedureOptions::DeleteByKeyOnly, "P4"},
+      {&ProcedureOptions::IncludeSelect, "P5"},   {&ProcedureOptions::ScopeIdentity, "P6"},
+  };
+  const ProcedureOptions defaults;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    fs::remove(path_);
+    TConfiguration config(path_);
+    ProcedureOptions flipped;
+    flipped.*c.flag = !(defaults.*c.flag);
+    WriteProcedureOptions(config, flipped);
+    EXPECT_EQ(config.ReadString("Options", c.key, "absent"), flipped.*c.flag ? "1" : "0");
+    const ProcedureOptions read = ReadProcedureOptions(config);
+    for (const auto& other : cases) EXPECT_EQ(read.*other.flag, flipped.*other.flag) << other.key;
+
+    // Stored by hand as the only key: the others keep their defaults.
+    Store(std::string("[options]\n") + c.key + "=" + (flipped.*c.flag ? "2" : "0x0") + "\n");
+    const ProcedureOptions byHand = ReadProcedureOptions(config);
+    for (const auto& other : cases) EXPECT_EQ(byHand.*other.flag, flipped.*other.flag) << other.key;
+    // A word is no integer: the default applies.
+    Store(std::string("[Options]\n") + c.key + "=yes\n");
+    EXPECT_EQ(ReadProcedureOptions(config).*c.flag, defaults.*c.flag);
+  }
+}
+
+// The new keys are added after the ones a file holds; its other lines stay.
+TEST_F(IniFileTest, WritingTheOptionsKeepsTheRestOfTheFile) {
+  Store("[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\n[MainForm]\nLeft=5\n");
+  TConfiguration config(path_);
+  ProcedureOptions options = ReadProcedureOptions(config);
+  EXPECT_FALSE(options.DeleteByKeyOnly);
+  options.IncludeSelect = true;
+  WriteProcedureOptions(config, options);
+  EXPECT_EQ(Content(),
+            "[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\nP2=0\nP3=0\nP5=1\nP6=0\n[MainForm]\nLeft=5\n");
 }
 
 }  // namespace
