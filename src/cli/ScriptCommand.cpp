@@ -5,6 +5,7 @@
 #include "cli/ScriptOptions.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "common/Version.h"
 #include "generator/Findings.h"
 #include "generator/GenerationRun.h"
 #include "session/ProjectData.h"
@@ -116,6 +117,10 @@ int RunScriptCommand(const std::vector<std::string>& arguments, std::FILE* out, 
   if (request.action == ScriptRequest::Action::Help) {
     std::fputs(kScriptSynopsis, out);
     std::fputs(kScriptUsage, out);
+    return 0;
+  }
+  if (request.action == ScriptRequest::Action::Version) {
+    std::fputs(VersionText("quillet-script").c_str(), out);
     return 0;
   }
   try {

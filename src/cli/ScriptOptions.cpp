@@ -33,7 +33,8 @@ const char* const kScriptUsage =
     "                            '.' made '_', then '.sql'; names alike but for letter\n"
     "                            case get '_2', '_3'... in list order\n"
     "  --strict                  fail (exit status 1) when a table needs attention\n"
-    "  --help                    print this text\n";
+    "  --help                    print this text\n"
+    "  --version                 print the program's version and licence\n";
 
 namespace {
 
@@ -47,12 +48,19 @@ bool OnOff(const std::string& option, const std::string& value) {
 
 ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
   ScriptRequest request;
+  // Help wins over anything else, then the version; neither looks at the rest.
+  bool versionAsked = false;
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
     if (argument == "--help") {
-      request.action = ScriptRequest::Action::Help;  // help wins over anything else
+      request.action = ScriptRequest::Action::Help;
       return request;
     }
+    versionAsked = versionAsked || argument == "--version";
+  }
+  if (versionAsked) {
+    request.action = ScriptRequest::Action::Version;
+    return request;
   }
   std::vector<std::string> switches;
   bool listAction = false, aliasesAction = false, optionsEnded = false;

@@ -16,7 +16,7 @@ class UsageError : public Error {
 };
 
 struct ScriptRequest {
-  enum class Action { Help, Aliases, List, Generate };
+  enum class Action { Help, Version, Aliases, List, Generate };
   Action action = Action::Generate;
   std::string alias, user, password;  // as the switches gave them
   bool all = false;

@@ -324,6 +324,21 @@ TEST_F(ScriptCommand, OutputDirectoryFailingMidway) {
   }
 }
 
+// The version is the build's project version; asking for it touches no
+// database, even when the line names one.
+TEST_F(ScriptCommand, VersionPrintsTheProjectVersionAndNothingElse) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"-AShop", "--all", "--version"}, {"-ANoSuchAlias", "--version"}}) {
+    const ProcessResult r = Run(arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "quillet-script " QUILLET_EXPECTED_VERSION);
+    EXPECT_NE(r.out.find("GPL-3.0-or-later"), std::string::npos) << r.out;
+  }
+  const ProcessResult help = Run({"--help"});
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+}
+
 TEST_F(ScriptCommand, FindingsWarnAndStrictMakesThemAnError) {
   ProcessResult r = Run({"-AShop", "Audit", "Customer"});
   EXPECT_EQ(r.status, 0);

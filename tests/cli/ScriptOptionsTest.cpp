@@ -51,6 +51,29 @@ TEST(ScriptOptions, ActionsAndDefaults) {
   EXPECT_FALSE(all.outputFile.has_value());
 }
 
+// --help and --version end the reading at once, so that nothing else on the
+// line can make them a usage error.
+TEST(ScriptOptions, HelpAndVersionComeFirst) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Action action;
+  };
+  const std::vector<Case> cases = {
+      {{"--version"}, Action::Version},
+      {{"-ADemo", "--all", "--version"}, Action::Version},
+      {{"--version", "--frobnicate", "--list", "--aliases"}, Action::Version},
+      {{"--version", "--help"}, Action::Help},
+      {{"--help", "--version"}, Action::Help},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseScriptArguments(c.arguments).action, c.action) << ::testing::PrintToString(c.arguments);
+
+  // After "--" it is a table name like any other.
+  const ScriptRequest afterEnd = ParseScriptArguments({"--", "--version"});
+  EXPECT_EQ(afterEnd.action, Action::Generate);
+  EXPECT_EQ(afterEnd.tables, std::vector<std::string>{"--version"});
+}
+
 TEST(ScriptOptions, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -69,6 +92,7 @@ TEST(ScriptOptions, UsageErrors) {
       {"--output-dir", "--all"},
       {"--output=a.sql", "--output-dir=b", "--all"},
       {"--output-dir=b", "--output=a.sql", "T"},
+      {"--version=1"},
   };
   for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
 }
