@@ -1,5 +1,7 @@
 #include "session/CommandLine.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 void ParseCommandLine(const std::vector<std::string>& arguments, std::string& alias, std::string& user,
@@ -15,6 +17,10 @@ void ParseCommandLine(const std::vector<std::string>& arguments, std::string& al
     }
     *target = argument.substr(2, kSwitchValueLimit);
   }
+}
+
+bool AsksForVersion(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), "--version") != arguments.end();
 }
 
 }  // namespace quillet

@@ -15,4 +15,8 @@ inline constexpr std::size_t kSwitchValueLimit = 255;
 void ParseCommandLine(const std::vector<std::string>& arguments, std::string& alias, std::string& user,
                       std::string& password);
 
+// Whether the arguments ask for the program's version instead of a logon: one
+// of them is exactly "--version". The logon switches never see it as a value.
+bool AsksForVersion(const std::vector<std::string>& arguments);
+
 }  // namespace quillet

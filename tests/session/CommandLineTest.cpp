@@ -63,6 +63,21 @@ TEST(ConnectionParams, EmptyValueRemovesTheLineNamesIgnoreCase) {
   EXPECT_EQ(data.Params().size(), 1u);
 }
 
+TEST(CommandLine, VersionIsAskedOnlyByTheWholeArgument) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool asks;
+  } cases[] = {
+      {{}, false},
+      {{"--version"}, true},
+      {{"-ADemo", "-Usa", "-Psecret", "--version"}, true},
+      {{"-A--version"}, false},
+      {{"-P--version", "-U", "x"}, false},
+      {{"--version=1", "-version", "--Version", " --version", "--versions"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsksForVersion(c.arguments), c.asks) << ::testing::PrintToString(c.arguments);
+}
+
 TEST(ApplicationTitle, DefaultComesFromTheExecutableName) {
   EXPECT_EQ(DefaultApplicationTitle("/usr/bin/quillet"), "quillet");
   EXPECT_EQ(DefaultApplicationTitle("/opt/QUILLET.APP.exe"), "Quillet");
