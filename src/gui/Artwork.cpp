@@ -264,6 +264,10 @@ QIcon ApplicationIcon() {
   return IconOf(64, DrawApplicationIcon, {16, 24, 32, 48, 64, 128});
 }
 
+QPixmap ApplicationIconPicture(int size) {
+  return Render(size, 64, DrawApplicationIcon);
+}
+
 QIcon LogonIcon() {
   return IconOf(64, DrawLogonIcon, {16, 24, 32, 48, 64});
 }

@@ -21,6 +21,10 @@ QPixmap LogonPicture();
 // The icon of the main window and the program.
 QIcon ApplicationIcon();
 
+// The same icon drawn at size x size, transparent around the shape: the
+// icon files an installation gives the desktop are made of it at build time.
+QPixmap ApplicationIconPicture(int size);
+
 // The logon dialog's own window icon.
 QIcon LogonIcon();
 

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   // The settings store exists before anything else and outlives everything.
   const quillet::TConfiguration configuration;
   QApplication application(argc, argv);
+  // The desktop entry's name, by which a Wayland desktop finds the icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
   const quillet::Engine engine;
   return quillet::RunQuillet(arguments, engine, configuration);
 }
