@@ -6,6 +6,7 @@
 #
 #   debian-package.sh BUILD_DIR VERSION
 set -euo pipefail
+# shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 need dpkg-deb dpkg-shlibdeps dpkg-query file readelf
 build=$1
@@ -14,7 +15,7 @@ version=$2
 "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
 packages=("$scratch"/package/quillet_"$version"_*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "not one package quillet_${version}_*.deb: ${packages[*]}"
+{ [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ]; } || fail "not one package quillet_${version}_*.deb: ${packages[*]}"
 deb=${packages[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = quillet ] || fail "Package: $(dpkg-deb -f "$deb" Package)"

@@ -6,6 +6,7 @@
 #
 #   desktop-files.sh BUILD_DIR VERSION
 set -euo pipefail
+# shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 need desktop-file-validate appstreamcli od
 build=$1
@@ -14,7 +15,7 @@ prefix=$scratch/prefix
 install_build "$build" "$prefix"
 
 entries=("$prefix"/share/applications/*.desktop)
-[ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "not one desktop entry: ${entries[*]}"
+{ [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ]; } || fail "not one desktop entry: ${entries[*]}"
 entry=${entries[0]}
 id=$(basename "$entry" .desktop)
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
@@ -43,6 +44,6 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "${bytes[*]:12:4}" = "73 72 68 82" ] || fail "$icon has no IHDR chunk first"
   width=$(( (bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19] ))
   height=$(( (bytes[20] << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23] ))
-  [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] || fail "$icon is ${width}x${height}, not ${size}x${size}"
+  { [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ]; } || fail "$icon is ${width}x${height}, not ${size}x${size}"
 done
 echo "desktop files: ok"

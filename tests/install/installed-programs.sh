@@ -7,6 +7,7 @@
 #
 #   installed-programs.sh BUILD_DIR VERSION
 set -euo pipefail
+# shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 build=$1
 version=$2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the install checks: failing, skipping (exit status 77, for a tool
 # that is not installed), a scratch folder removed at exit, and installing the
 # build into a prefix. CMAKE names the cmake program to use.

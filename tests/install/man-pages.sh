@@ -5,6 +5,7 @@
 #
 #   man-pages.sh BUILD_DIR VERSION
 set -euo pipefail
+# shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 need groff man gzip
 build=$1
