@@ -1,6 +1,7 @@
 #include "cli/ScriptCommand.h"
 
 #include "catalog/Catalog.h"
+#include "catalog/TableFilter.h"
 #include "cli/ScriptFiles.h"
 #include "cli/ScriptOptions.h"
 #include "common/AtomicFile.h"
@@ -12,6 +13,7 @@
 #include "session/TableOrder.h"
 #include "settings/Configuration.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -33,18 +35,28 @@ ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
   return options;
 }
 
-// The tables to generate, in list order, each once.
+// The tables to generate, in list order, each once: every entry with --all,
+// else the entries named and those that match a pattern. A name that is not
+// an entry, or a pattern that matches none, is an error.
 std::vector<std::string> ChosenTables(const ScriptRequest& request, std::vector<std::string> list) {
+  for (const std::string& pattern : request.patterns)
+    if (std::none_of(list.begin(), list.end(),
+                     [&pattern](const std::string& entry) { return MatchesTableFilter(entry, pattern); }))
+      throw Error("no table matches: " + pattern);
   if (request.all) return list;
   const std::set<std::string> listed(list.begin(), list.end());
   for (const std::string& name : request.tables)
     if (!listed.count(name)) throw Error("table not found: " + name);
   const std::set<std::string> named(request.tables.begin(), request.tables.end());
-  std::vector<std::string> chosen;
+  const auto chosen = [&](const std::string& entry) {
+    return named.count(entry) > 0 || std::any_of(request.patterns.begin(), request.patterns.end(),
+                                                 [&entry](const std::string& p) { return MatchesTableFilter(entry, p); });
+  };
+  std::vector<std::string> tables;
   std::set<std::string> taken;
   for (std::string& entry : list)
-    if (named.count(entry) && taken.insert(entry).second) chosen.push_back(std::move(entry));
-  return chosen;
+    if (chosen(entry) && taken.insert(entry).second) tables.push_back(std::move(entry));
+  return tables;
 }
 
 int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {

@@ -5,7 +5,7 @@
 namespace quillet {
 
 const char* const kScriptSynopsis =
-    "usage: quillet-script [-A<alias>] [-U<user>] [-P<password>] [options] (--all | TABLE...)\n"
+    "usage: quillet-script [-A<alias>] [-U<user>] [-P<password>] [options] (--all | TABLE... | --match=PATTERN...)\n"
     "       quillet-script [-A<alias>] [-U<user>] [-P<password>] --list\n"
     "       quillet-script --aliases\n";
 
@@ -13,13 +13,18 @@ const char* const kScriptUsage =
     "\n"
     "Writes the insert, update and delete procedures (and with --select=on the\n"
     "select procedure) of the tables named (table list entries as --list prints\n"
-    "them) or of every table, in list order. An alias, user name, group or\n"
-    "option not given comes from Config.ini; a password not given comes from\n"
-    "the environment variable QUILLET_PASSWORD.\n"
+    "them), of the entries that match a pattern, or of every table, in list\n"
+    "order, each table once. An alias, user name, group or option not given\n"
+    "comes from Config.ini; a password not given comes from the environment\n"
+    "variable QUILLET_PASSWORD.\n"
     "\n"
     "  --aliases                 print the alias names, one a line\n"
     "  --list                    print the table list, one entry a line\n"
     "  --all                     generate every table\n"
+    "  --match=PATTERN           generate the entries that contain PATTERN, ASCII\n"
+    "                            letters in either case; with * or ? the pattern\n"
+    "                            covers the whole entry (* any run of bytes, ?\n"
+    "                            any one byte); may be repeated\n"
     "  --group=NAME              the user group of the grant lines\n"
     "  --identity=on|off         return @@identity from the insert procedure\n"
     "  --key-params=on|off       declare the key fields in the insert procedure\n"
@@ -101,6 +106,7 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--scope-identity") request.scopeIdentity = OnOff(name, needValue());
     else if (name == "--output") request.outputFile = needValue();
     else if (name == "--output-dir") request.outputDir = needValue();
+    else if (name == "--match") request.patterns.push_back(needValue());
     else throw UsageError("unknown option " + name);
   }
   ParseCommandLine(switches, request.alias, request.user, request.password);
@@ -110,9 +116,10 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
   else if (listAction) request.action = ScriptRequest::Action::List;
   if (request.action == ScriptRequest::Action::Generate) {
     if (request.all && !request.tables.empty()) throw UsageError("--all and table names exclude each other");
-    if (!request.all && request.tables.empty()) throw UsageError("no table named; use --all or name tables");
-  } else if (request.all || !request.tables.empty()) {
-    throw UsageError("--aliases and --list take no tables");
+    if (!request.all && request.tables.empty() && request.patterns.empty())
+      throw UsageError("no table named; use --all, --match or name tables");
+  } else if (request.all || !request.tables.empty() || !request.patterns.empty()) {
+    throw UsageError("--aliases and --list take no tables or patterns");
   }
   return request;
 }

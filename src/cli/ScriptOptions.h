@@ -21,6 +21,7 @@ struct ScriptRequest {
   std::string alias, user, password;  // as the switches gave them
   bool all = false;
   std::vector<std::string> tables;    // table list entries named
+  std::vector<std::string> patterns;  // --match filters, as given
   std::optional<std::string> group;
   std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly, includeSelect, scopeIdentity;
   std::optional<std::string> outputFile;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace quillet {
@@ -77,6 +79,47 @@ TEST_F(ScriptCommand, GeneratesTheWorkedExampleAndNamedTablesInListOrderOnce) {
   EXPECT_LT(all.out.find("/* Alpha"), all.out.find("/* Audit"));
   EXPECT_LT(all.out.find("/* beta"), all.out.find("/* Customer"));
   EXPECT_EQ(all.out.substr(all.out.find("\r\n/* Customer")), kCustomerBlock);
+}
+
+// The comment lines of a script, one per block, in order.
+std::vector<std::string> BlockTables(const std::string& script) {
+  std::vector<std::string> tables;
+  for (std::size_t at = script.find("/* "); at != std::string::npos; at = script.find("/* ", at + 1))
+    tables.push_back(script.substr(at + 3, script.find(" procedures */", at) - at - 3));
+  return tables;
+}
+
+TEST_F(ScriptCommand, MatchPicksTheMatchingEntriesInListOrderOnce) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {{"--match=a"}, {"Alpha", "Audit", "beta"}},
+      {{"--match=CUST"}, {"Customer"}},
+      {{"--match=a*"}, {"Alpha", "Audit"}},
+      {{"--match=*A"}, {"Alpha", "beta"}},
+      {{"--match=?u*"}, {"Audit", "Customer"}},
+      {{"--match=beta", "--match=ALPHA"}, {"Alpha", "beta"}},
+      {{"--match=u", "--match=*t"}, {"Audit", "Customer"}},  // Audit matches both, once
+      {{"Customer", "--match=beta"}, {"beta", "Customer"}},
+      {{"Customer", "--match=Cust"}, {"Customer"}},
+      {{"--match=beta", "--all"}, {"Alpha", "Audit", "beta", "Customer"}},
+      {{"--match="}, {"Alpha", "Audit", "beta", "Customer"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-AShop"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessResult r = Run(arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(BlockTables(r.out), c.tables) << ::testing::PrintToString(c.arguments);
+  }
+  // The blocks are the ones the names give.
+  EXPECT_EQ(Run({"-AShop", "--match=?u*"}).out, Run({"-AShop", "Customer", "Audit"}).out);
+
+  const ProcessResult none = Run({"-AShop", "--match=a", "--match=zz*"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "quillet-script: no table matches: zz*\n");
 }
 
 TEST_F(ScriptCommand, SettingsComeFromConfigAndOptionsOverrideThem) {

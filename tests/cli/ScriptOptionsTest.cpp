@@ -10,7 +10,8 @@ using Action = ScriptRequest::Action;
 TEST(ScriptOptions, ReadsSwitchesOptionsAndTables) {
   const ScriptRequest r = ParseScriptArguments({"-ADemo", "-Usa", "--group=Clerks", "--identity=off", "--key-params=on",
                                                 "--key-output=on", "--delete-key-only=off", "--output=x.sql",
-                                                "--strict", "dbo.B", "A", "--", "--odd", "-Anot-a-switch"});
+                                                "--strict", "--match=Cu*", "dbo.B", "--match=", "A", "--", "--odd",
+                                                "-Anot-a-switch", "--match=x"});
   EXPECT_EQ(r.action, Action::Generate);
   EXPECT_EQ(r.alias, "Demo");
   EXPECT_EQ(r.user, "sa");
@@ -22,7 +23,8 @@ TEST(ScriptOptions, ReadsSwitchesOptionsAndTables) {
   EXPECT_EQ(r.deleteByKeyOnly, false);
   EXPECT_EQ(r.outputFile, "x.sql");
   EXPECT_TRUE(r.strict);
-  EXPECT_EQ(r.tables, (std::vector<std::string>{"dbo.B", "A", "--odd", "-Anot-a-switch"}));
+  EXPECT_EQ(r.tables, (std::vector<std::string>{"dbo.B", "A", "--odd", "-Anot-a-switch", "--match=x"}));
+  EXPECT_EQ(r.patterns, (std::vector<std::string>{"Cu*", ""}));
 }
 
 TEST(ScriptOptions, SelectScopeIdentityAndOutputDirectory) {
@@ -49,6 +51,10 @@ TEST(ScriptOptions, ActionsAndDefaults) {
   EXPECT_EQ(all.group, "");
   EXPECT_FALSE(all.includeIdentity.has_value());
   EXPECT_FALSE(all.outputFile.has_value());
+  EXPECT_TRUE(all.patterns.empty());
+  // A pattern alone, or beside --all, asks for a script.
+  EXPECT_EQ(ParseScriptArguments({"--match=a"}).action, Action::Generate);
+  EXPECT_EQ(ParseScriptArguments({"--match=a", "--all"}).patterns, std::vector<std::string>{"a"});
 }
 
 // --help and --version end the reading at once, so that nothing else on the
@@ -93,6 +99,9 @@ TEST(ScriptOptions, UsageErrors) {
       {"--output=a.sql", "--output-dir=b", "--all"},
       {"--output-dir=b", "--output=a.sql", "T"},
       {"--version=1"},
+      {"--match"},
+      {"--list", "--match=a"},
+      {"--aliases", "--match=a"},
   };
   for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
 }
