@@ -6,6 +6,7 @@
 #include "generator/ProcedureOptions.h"
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,11 @@ using BlockSink =
 
 // Loads each table afresh and hands its block to sink, in order. The first
 // table that fails to load ends the run with its error; every block before it
-// has been handed on, and nothing of the failing table.
+// has been handed on, and nothing of the failing table. A stop requested
+// through stop ends the run quietly before the next table: the table in
+// hand is finished first.
 void GenerateScript(Connection& connection, const std::vector<std::string>& entries,
-                    const ProcedureOptions& options, std::string_view groupName, const BlockSink& sink);
+                    const ProcedureOptions& options, std::string_view groupName, const BlockSink& sink,
+                    std::stop_token stop = {});
 
 }  // namespace quillet

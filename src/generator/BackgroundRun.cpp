@@ -1,0 +1,91 @@
+#include "generator/BackgroundRun.h"
+
+#include "generator/GenerationRun.h"
+
+namespace quillet {
+
+BackgroundRun::BackgroundRun(Connection& connection, std::vector<std::string> entries, const ProcedureOptions& options,
+                             std::string groupName)
+    : connection_(connection),
+      total_(entries.size()),
+      worker_([this, entries = std::move(entries), options, groupName = std::move(groupName)](
+                  std::stop_token stop) mutable { Work(stop, std::move(entries), options, std::move(groupName)); }) {}
+
+BackgroundRun::~BackgroundRun() {
+  Cancel();
+  Wait();
+}
+
+void BackgroundRun::Work(std::stop_token stop, std::vector<std::string> entries, ProcedureOptions options,
+                         std::string groupName) {
+  std::exception_ptr error;
+  try {
+    GenerateScript(
+        connection_, entries, options, groupName,
+        [&](const std::string& entry, const TableDefinitions& table, std::string_view block) {
+          Finished finished{entry, std::string(block), FindProblems(entry, table, options)};
+          const std::lock_guard lock(mutex_);
+          ready_.push_back(std::move(finished));
+          ++done_;
+        },
+        stop);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  const std::lock_guard lock(mutex_);
+  error_ = error;
+  ended_ = true;
+}
+
+void BackgroundRun::Cancel() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (ended_) return;
+    cancelled_ = true;
+  }
+  worker_.request_stop();
+}
+
+bool BackgroundRun::Cancelled() const {
+  const std::lock_guard lock(mutex_);
+  return cancelled_;
+}
+
+BackgroundRun::Portion BackgroundRun::Take(std::size_t maxBytes) {
+  std::deque<Finished> taken;
+  Portion portion;
+  {
+    const std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    while (!ready_.empty() && (taken.empty() || bytes + ready_.front().text.size() <= maxBytes)) {
+      bytes += ready_.front().text.size();
+      taken.push_back(std::move(ready_.front()));
+      ready_.pop_front();
+    }
+    portion.done = done_ - ready_.size();
+    portion.finished = ended_ && ready_.empty();
+    if (portion.finished) portion.error = error_;
+  }
+  // The copying happens outside the lock, so that the worker never waits
+  // for it.
+  std::size_t bytes = 0;
+  for (const Finished& f : taken) bytes += f.text.size();
+  portion.text.reserve(bytes);
+  for (Finished& f : taken) {
+    portion.text += f.text;
+    portion.blocks.push_back({std::move(f.entry), f.text.size()});
+    for (Finding& finding : f.findings) portion.findings.push_back(std::move(finding));
+  }
+  return portion;
+}
+
+bool BackgroundRun::HasMore() const {
+  const std::lock_guard lock(mutex_);
+  return !ready_.empty();
+}
+
+void BackgroundRun::Wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace quillet

@@ -1,0 +1,84 @@
+// A generation run on a thread of its own: the window stays free to paint
+// and answer while the blocks are written, and takes them in portions.
+#pragma once
+
+#include "engine/Engine.h"
+#include "generator/Findings.h"
+#include "generator/ProcedureOptions.h"
+
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillet {
+
+class BackgroundRun {
+ public:
+  // One table's part of a portion.
+  struct Block {
+    std::string entry;
+    std::size_t size = 0;  // bytes of the portion's text, after the blocks before it
+  };
+
+  // What the worker has finished since the last Take.
+  struct Portion {
+    std::string text;               // whole blocks, in list order
+    std::vector<Block> blocks;      // the tables of text, in order
+    std::vector<Finding> findings;  // theirs, in order
+    std::size_t done = 0;           // tables finished from the start of the run
+    bool finished = false;          // the run has ended and this is its last portion
+    std::exception_ptr error;       // with finished: the error that ended the run early
+  };
+
+  // Starts writing the blocks of entries, in this order, through the same
+  // generation function as the command. The connection is the worker's
+  // alone until the run has finished; connection must outlive this object.
+  BackgroundRun(Connection& connection, std::vector<std::string> entries, const ProcedureOptions& options,
+                std::string groupName);
+  // Cancels the run and waits for the worker.
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  std::size_t Total() const { return total_; }
+
+  // Ends the run after the table in hand: its block and those before it
+  // are still handed on, none after it. A cancelled run ends without error.
+  void Cancel();
+  bool Cancelled() const;
+
+  // Moves out the finished blocks not yet taken, whole, in order: at least
+  // one when there are any, and no more than fit in maxBytes beyond the
+  // first. Never waits for the worker.
+  Portion Take(std::size_t maxBytes);
+
+  // Whether the last Take left finished blocks behind.
+  bool HasMore() const;
+
+  // Waits until the worker has ended.
+  void Wait();
+
+ private:
+  struct Finished {
+    std::string entry;
+    std::string text;
+    std::vector<Finding> findings;
+  };
+  void Work(std::stop_token stop, std::vector<std::string> entries, ProcedureOptions options, std::string groupName);
+
+  Connection& connection_;
+  const std::size_t total_;
+  mutable std::mutex mutex_;
+  std::deque<Finished> ready_;  // guarded by mutex_
+  std::size_t done_ = 0;        // guarded by mutex_
+  bool ended_ = false;          // guarded by mutex_
+  std::exception_ptr error_;    // guarded by mutex_
+  bool cancelled_ = false;      // guarded by mutex_
+  std::jthread worker_;         // last: started once everything above is set
+};
+
+}  // namespace quillet

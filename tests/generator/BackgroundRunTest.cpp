@@ -1,0 +1,187 @@
+// A generation run on its worker thread, over real SQLite files: portions of
+// whole blocks in order, a failing table, and a cancel while the worker
+// waits for a locked database.
+#include "generator/BackgroundRun.h"
+
+#include "common/Error.h"
+#include "engine/SqliteDriver.h"
+#include "generator/GenerationRun.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace quillet {
+namespace {
+
+using testing::ExecuteSqlite;
+using testing::TempDir;
+
+AliasDefinition Alias(const std::string& path) {
+  AliasDefinition alias;
+  alias.name = "Test";
+  alias.driver = "SQLite";
+  alias.database = path;
+  return alias;
+}
+
+// "t001" ... with a few columns each; where broken names one, that table
+// has a column no field can hold, so that loading it fails.
+std::string Tables(int count, int broken = 0) {
+  std::string sql = "BEGIN;";
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "t%03d", i);
+    sql += std::string("CREATE TABLE ") + name + " (id INTEGER PRIMARY KEY, name VARCHAR(40), amount MONEY" +
+           (i == broken ? ", big VARCHAR(9000)" : "") + ");";
+  }
+  return sql + "COMMIT;";
+}
+
+std::vector<std::string> Entries(int count) {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "t%03d", i);
+    entries.push_back(name);
+  }
+  return entries;
+}
+
+// Everything a run hands on, taken in portions of at most maxBytes (or one
+// block) once the worker has ended.
+struct Outcome {
+  std::string text;
+  std::vector<std::string> tables;
+  std::size_t portions = 0;
+  std::string error;
+};
+
+Outcome TakeAll(BackgroundRun& run, std::size_t maxBytes) {
+  run.Wait();
+  Outcome outcome;
+  for (;;) {
+    BackgroundRun::Portion portion = run.Take(maxBytes);
+    std::size_t offset = 0;
+    for (const BackgroundRun::Block& block : portion.blocks) {
+      // Each block starts with its table's comment.
+      EXPECT_EQ(portion.text.compare(offset, 5, "\r\n/* "), 0) << block.entry;
+      if (portion.blocks.size() > 1) {
+        EXPECT_LE(portion.text.size(), maxBytes);
+      }
+      outcome.tables.push_back(block.entry);
+      offset += block.size;
+    }
+    EXPECT_EQ(offset, portion.text.size());
+    EXPECT_EQ(portion.done, outcome.tables.size());
+    outcome.text += portion.text;
+    ++outcome.portions;
+    if (portion.finished) {
+      if (portion.error) {
+        try {
+          std::rethrow_exception(portion.error);
+        } catch (const Error& e) {
+          outcome.error = e.what();
+        }
+      }
+      return outcome;
+    }
+  }
+}
+
+// The text the command writes for entries.
+std::string Script(Connection& connection, const std::vector<std::string>& entries) {
+  std::string text;
+  try {
+    GenerateScript(connection, entries, {}, "Clerks",
+                   [&text](const std::string&, const TableDefinitions&, std::string_view block) { text += block; });
+  } catch (const Error&) {
+  }
+  return text;
+}
+
+TEST(BackgroundRun, HandsOnWholeBlocksInOrderUpToAFailingTable) {
+  struct Case {
+    const char* name;
+    int tables;
+    int broken;
+    std::size_t maxBytes;
+    int expectedTables;
+    std::string error;
+  } cases[] = {
+      {"one portion", 40, 0, 1 << 20, 40, ""},
+      {"small portions", 40, 0, 3000, 40, ""},
+      {"portions smaller than a block", 10, 0, 1, 10, ""},
+      {"failing table midway", 40, 25, 3000, 24, "Invalid field size"},
+      {"failing first table", 5, 1, 3000, 0, "Invalid field size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ExecuteSqlite(dir / "db.sqlite", Tables(c.tables, c.broken));
+    const auto connection = OpenSqlite(Alias(dir / "db.sqlite"));
+    BackgroundRun run(*connection, Entries(c.tables), {}, "Clerks");
+    EXPECT_EQ(run.Total(), static_cast<std::size_t>(c.tables));
+    const Outcome outcome = TakeAll(run, c.maxBytes);
+    EXPECT_EQ(outcome.error, c.error);
+    std::vector<std::string> expected = Entries(c.expectedTables);
+    EXPECT_EQ(outcome.tables, expected);
+    EXPECT_EQ(outcome.text, Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(c.tables)));
+    if (c.maxBytes < 1000) {
+      EXPECT_EQ(outcome.portions, expected.size());  // one block each; the last tells the end
+    }
+    EXPECT_FALSE(run.Cancelled());
+  }
+}
+
+// A read-write connection of the test's own, standing for another program
+// that holds the database.
+class Locker {
+ public:
+  explicit Locker(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+  }
+  ~Locker() { sqlite3_close(db_); }
+  void Execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(BackgroundRun, CancelStopsAfterTheTableInHand) {
+  TempDir dir;
+  ExecuteSqlite(dir / "db.sqlite", Tables(300));
+  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"), 60000);
+  Locker locker(dir / "db.sqlite");
+  locker.Execute("CREATE TABLE other (a int)");  // a schema change the worker must reread
+  locker.Execute("BEGIN EXCLUSIVE");
+  // The worker waits for the lock on its first table at the latest.
+  BackgroundRun run(*connection, Entries(300), {}, "Clerks");
+  run.Cancel();
+  EXPECT_TRUE(run.Cancelled());
+  locker.Execute("COMMIT");
+  const Outcome outcome = TakeAll(run, 1 << 20);
+  EXPECT_EQ(outcome.error, "");
+  // Nothing or the one table it was reading, whole.
+  EXPECT_LE(outcome.tables.size(), 1u);
+  EXPECT_EQ(outcome.text, Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(static_cast<int>(outcome.tables.size()))));
+}
+
+TEST(BackgroundRun, EndingTheObjectMidwayCancelsAndWaits) {
+  TempDir dir;
+  ExecuteSqlite(dir / "db.sqlite", Tables(300));
+  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"), 60000);
+  {
+    BackgroundRun run(*connection, Entries(300), {}, "Clerks");
+  }
+  // The connection is free again and whole.
+  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
+}
+
+}  // namespace
+}  // namespace quillet
