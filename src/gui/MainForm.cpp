@@ -1,13 +1,16 @@
 #include "gui/MainForm.h"
 
 #include "catalog/Catalog.h"
+#include "generator/BackgroundRun.h"
 #include "generator/GenerationRun.h"
 #include "gui/Artwork.h"
 #include "gui/ErrorReport.h"
+#include "gui/FindBar.h"
 #include "gui/OptionsForm.h"
 #include "gui/Placement.h"
 #include "gui/SaveDialog.h"
 #include "gui/ScriptPane.h"
+#include "gui/TableListFilter.h"
 #include "session/TableOrder.h"
 #include "settings/Configuration.h"
 
@@ -18,12 +21,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QTextBlock>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringListModel>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -33,6 +38,12 @@ namespace {
 // The designed placement, also the default when the configuration has none.
 constexpr QRect kDesignedBounds(122, 107, 646, 434);
 constexpr int kDesignedListWidth = 297;
+
+// How often a run's finished blocks are taken into the pane, and how much at
+// most between two turns of the event loop: small enough that the window
+// keeps painting and answering, large enough that the pane keeps up.
+constexpr int kRunPollMs = 50;
+constexpr std::size_t kPortionBytes = 256 * 1024;
 
 std::string Bytes(const QString& text) {
   return text.toLocal8Bit().toStdString();
@@ -71,16 +82,27 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
     button->setObjectName(QLatin1String(name));
     button->setFocusPolicy(Qt::NoFocus);
     connect(action, &QAction::triggered, this, handler);
+    return action;
   };
-  command("NewBtn", "Create define", ToolImage::CreateDefine, &TMainForm::Button1Click);
+  newAction_ = command("NewBtn", "Create define", ToolImage::CreateDefine, &TMainForm::Button1Click);
   command("CopyBtn", "Copy to clipboard", ToolImage::Copy, &TMainForm::Button2Click);
   command("SelAllBtn", "Select All", ToolImage::SelectAll, &TMainForm::Button3Click);
   command("SaveBtn", "Save as...", ToolImage::Save, &TMainForm::Button4Click);
-  command("OptionsBtn", "Options", ToolImage::Options, &TMainForm::OptionsBtnClick);
+  optionsAction_ = command("OptionsBtn", "Options", ToolImage::Options, &TMainForm::OptionsBtnClick);
   ToolBar->addSeparator()->setObjectName(QStringLiteral("ToolButton2"));
   command("CloseBtn", "Close", ToolImage::Close, &TMainForm::CloseBtnClick);
 
   listModel_ = new QStringListModel(this);
+  listFilter_ = new TableListFilter(entries_, this);
+  listFilter_->setSourceModel(listModel_);
+  FilterEdit = new QLineEdit;
+  FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+  FilterEdit->setPlaceholderText(QStringLiteral("Filter tables"));
+  FilterEdit->setToolTip(QStringLiteral("Shows the tables whose names contain this text; * and ? make it a pattern"));
+  FilterEdit->setClearButtonEnabled(true);
+  connect(FilterEdit, &QLineEdit::textChanged, this, &TMainForm::FilterChanged);
+  FilterCount = new QLabel;
+  FilterCount->setObjectName(QStringLiteral("FilterCount"));
   ListView = new QListView;
   ListView->setObjectName(QStringLiteral("ListView"));
   // Item texts in columns, as many as the width takes.
@@ -91,12 +113,42 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   ListView->setUniformItemSizes(true);
   ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ListView->setModel(listModel_);
-  ListView->setMinimumWidth(30);
+  ListView->setModel(listFilter_);
+  auto* tablePanel = new QWidget;
+  tablePanel->setMinimumWidth(30);
+  auto* filterRow = new QHBoxLayout;
+  filterRow->setContentsMargins(0, 0, 0, 0);
+  filterRow->addWidget(FilterEdit, 1);
+  filterRow->addWidget(FilterCount);
+  auto* tableLayout = new QVBoxLayout(tablePanel);
+  tableLayout->setContentsMargins(0, 0, 0, 0);
+  tableLayout->setSpacing(2);
+  tableLayout->addLayout(filterRow);
+  tableLayout->addWidget(ListView, 1);
 
   Memo = new ScriptPane;
   Memo->setObjectName(QStringLiteral("Memo"));
-  Memo->setMinimumWidth(30);
+  findBar_ = new FindBar(*Memo);
+  auto* scriptPanel = new QWidget;
+  scriptPanel->setMinimumWidth(30);
+  auto* scriptLayout = new QVBoxLayout(scriptPanel);
+  scriptLayout->setContentsMargins(0, 0, 0, 0);
+  scriptLayout->setSpacing(0);
+  scriptLayout->addWidget(Memo, 1);
+  scriptLayout->addWidget(findBar_);
+  const auto shortcut = [this](const QKeySequence& keys, auto handler) {
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+    return action;
+  };
+  shortcut(QKeySequence::Find, [this] { findBar_->Open(); });
+  shortcut(QKeySequence::FindNext, [this] { findBar_->FindNext(); });
+  shortcut(QKeySequence::FindPrevious, [this] { findBar_->FindPrevious(); });
+  cancelAction_ = shortcut(QKeySequence(Qt::Key_Escape), [this] { CancelRun(); });
+  cancelAction_->setEnabled(false);
 
   Splitter = new QSplitter(Qt::Horizontal);
   Splitter->setObjectName(QStringLiteral("Splitter"));
@@ -111,13 +163,13 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   connect(FindingsList, &QListWidget::itemDoubleClicked, this, &TMainForm::FindingDoubleClick);
   leftSplitter_ = new QSplitter(Qt::Vertical);
   leftSplitter_->setChildrenCollapsible(false);
-  leftSplitter_->addWidget(ListView);
+  leftSplitter_->addWidget(tablePanel);
   leftSplitter_->addWidget(FindingsList);
   leftSplitter_->setStretchFactor(0, 3);
   leftSplitter_->setStretchFactor(1, 1);
 
   Splitter->addWidget(leftSplitter_);
-  Splitter->addWidget(Memo);
+  Splitter->addWidget(scriptPanel);
   // A wider or narrower window changes the pane; the list keeps its width.
   Splitter->setStretchFactor(0, 0);
   Splitter->setStretchFactor(1, 1);
@@ -128,6 +180,28 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
   statusBar()->addWidget(statusText_, 1);
+  // A run's progress takes the status text's place while it goes on.
+  RunProgress = new QProgressBar;
+  RunProgress->setObjectName(QStringLiteral("RunProgress"));
+  RunProgress->setMaximumWidth(160);
+  RunProgress->setTextVisible(false);
+  RunText = new QLabel;
+  RunText->setObjectName(QStringLiteral("RunText"));
+  CancelRunBtn = new QToolButton;
+  CancelRunBtn->setObjectName(QStringLiteral("CancelRunBtn"));
+  CancelRunBtn->setText(QStringLiteral("Cancel"));
+  CancelRunBtn->setToolTip(QStringLiteral("Stop after the table in hand (Esc)"));
+  CancelRunBtn->setFocusPolicy(Qt::NoFocus);
+  connect(CancelRunBtn, &QToolButton::clicked, this, &TMainForm::CancelRun);
+  statusBar()->addWidget(RunProgress);
+  statusBar()->addWidget(RunText, 1);
+  statusBar()->addWidget(CancelRunBtn);
+  RunProgress->hide();
+  RunText->hide();
+  CancelRunBtn->hide();
+  runTimer_ = new QTimer(this);
+  runTimer_->setSingleShot(true);
+  connect(runTimer_, &QTimer::timeout, this, &TMainForm::RunTick);
   AttentionBtn = new QToolButton;
   AttentionBtn->setObjectName(QStringLiteral("AttentionBtn"));
   AttentionBtn->setAutoRaise(true);
@@ -140,12 +214,16 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
 
   setTabOrder(ListView, Memo);
   setTabOrder(Memo, GroupEdit);
+  setTabOrder(GroupEdit, FilterEdit);
   ListView->setFocus(Qt::OtherFocusReason);
 
   move(kDesignedBounds.topLeft());
   resize(kDesignedBounds.size());
   SetListWidth(kDesignedListWidth);
+  FilterChanged();
 }
+
+TMainForm::~TMainForm() = default;
 
 void TMainForm::setVisible(bool visible) {
   if (visible && !shown_) {
@@ -164,6 +242,7 @@ void TMainForm::FormShow() {
   for (const std::string& entry : list) texts.append(QString::fromLocal8Bit(entry));
   entries_ = std::move(list);
   listModel_->setStringList(texts);
+  FilterChanged();
 
   const int state = config_.ReadInteger("MainForm", "WindowState", kNormal);
   if (state == kMinimised) setWindowState(Qt::WindowMinimized);
@@ -195,6 +274,11 @@ void TMainForm::SetListWidth(int width) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  if (run_) {
+    run_->Cancel();
+    run_->Wait();
+    while (run_) RunTick();  // the blocks done go into the pane; the run ends
+  }
   // A settings file that cannot be written is reported, and the window
   // closes all the same, without the settings not yet written: refusing
   // would leave the user no way out of the program.
@@ -216,53 +300,107 @@ void TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::GenerateProcedures(const std::string& tableName) {
-  ScriptPane::Appender appender(*Memo);
   GenerateScript(project_.Database(), {tableName}, options_, Bytes(GroupEdit->text()),
-                 [&appender](const std::string&, const TableDefinitions&, std::string_view block) {
-                   appender.Append(block);
-                 });
+                 [this](const std::string&, const TableDefinitions&, std::string_view block) { Memo->Append(block); });
 }
 
 void TMainForm::AddLine(std::string_view text) {
-  ScriptPane::Appender appender(*Memo);
-  appender.Append(text);
-  appender.Append("\r\n");
+  std::string line(text);
+  line += "\r\n";
+  Memo->Append(line);
 }
 
 void TMainForm::Button1Click() {
+  if (run_) return;
   Reported([this] {
-    Memo->clear();
+    Memo->BeginLoad();
+    // The options and the group name are read once, here: their controls
+    // stay disabled until the run ends.
     options_ = ReadProcedureOptions(config_);
-    // The selected entries in list order, whatever order they were picked in.
-    std::vector<int> rows;
-    for (const QItemSelectionRange& range : ListView->selectionModel()->selection())
-      for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<std::string> tables;
-    tables.reserve(rows.size());
-    for (int row : rows) tables.push_back(entries_[static_cast<std::size_t>(row)]);
+    runTables_ = ChosenTables();
     findings_.clear();
     blockLines_.clear();
-    try {
-      // Whole blocks go into the pane as they come; a failing table ends
-      // the run with the complete blocks before it in place.
-      ScriptPane::Appender appender(*Memo);
-      GenerateScript(project_.Database(), tables, options_, Bytes(GroupEdit->text()),
-                     [this, &appender](const std::string& entry, const TableDefinitions& table, std::string_view block) {
-                       // The block opens with an empty line; its comment follows.
-                       blockLines_[entry] = Memo->document()->blockCount();
-                       appender.Append(block);
-                       for (Finding& finding : FindProblems(entry, table, options_)) findings_.push_back(std::move(finding));
-                     });
-    } catch (...) {
-      ShowFindings();
-      throw;
-    }
     ShowFindings();
-    Memo->setFocus(Qt::OtherFocusReason);
-    Memo->moveCursor(QTextCursor::End);
+    run_ = std::make_unique<BackgroundRun>(project_.Database(), runTables_, options_, Bytes(GroupEdit->text()));
+    ShowRunning(true);
+    RunTick();
   });
+}
+
+std::vector<std::string> TMainForm::ChosenTables() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : ListView->selectionModel()->selectedIndexes())
+    rows.push_back(listFilter_->mapToSource(index).row());
+  // List order, whatever order the rows were picked in.
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<std::string> tables;
+  tables.reserve(rows.size());
+  for (int row : rows) tables.push_back(entries_[static_cast<std::size_t>(row)]);
+  return tables;
+}
+
+void TMainForm::RunTick() {
+  BackgroundRun::Portion portion = run_->Take(kPortionBytes);
+  if (!portion.text.empty()) {
+    // Each block opens with an empty line; its comment line follows.
+    long position = Memo->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    Memo->Load(portion.text);
+    for (const BackgroundRun::Block& block : portion.blocks) {
+      blockLines_[block.entry] =
+          static_cast<int>(Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
+      position += static_cast<long>(block.size);
+    }
+  }
+  for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  const std::size_t total = runTables_.size();
+  RunProgress->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
+  RunProgress->setValue(static_cast<int>(portion.done));
+  QString text = QStringLiteral("%1 of %2 tables").arg(portion.done).arg(total);
+  if (portion.done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(runTables_[portion.done]);
+  RunText->setText(text);
+  if (portion.finished) EndRun(portion.error);
+  else runTimer_->start(run_->HasMore() ? 0 : kRunPollMs);
+}
+
+void TMainForm::EndRun(const std::exception_ptr& error) {
+  runTimer_->stop();
+  const bool cancelled = run_->Cancelled();
+  run_.reset();
+  runTables_.clear();
+  Memo->EndLoad();
+  ShowRunning(false);
+  ShowFindings();
+  if (error) {
+    // The complete blocks before the failing table stay; the focus stays.
+    Reported([&error] { std::rethrow_exception(error); });
+    return;
+  }
+  if (cancelled) return;
+  Memo->setFocus(Qt::OtherFocusReason);
+  Memo->MoveCaretToEnd();
+}
+
+void TMainForm::CancelRun() {
+  if (!run_) return;
+  run_->Cancel();
+  RunText->setText(RunText->text() + QStringLiteral(" \u2014 stopping"));
+}
+
+void TMainForm::ShowRunning(bool running) {
+  GroupEdit->setEnabled(!running);
+  newAction_->setEnabled(!running);
+  optionsAction_->setEnabled(!running);
+  cancelAction_->setEnabled(running);
+  statusText_->setVisible(!running);
+  RunProgress->setVisible(running);
+  RunText->setVisible(running);
+  CancelRunBtn->setVisible(running);
+}
+
+void TMainForm::FilterChanged() {
+  listFilter_->SetFilter(Bytes(FilterEdit->text()));
+  FilterCount->setText(QStringLiteral("%1 of %2 tables").arg(listFilter_->rowCount()).arg(entries_.size()));
 }
 
 void TMainForm::ShowFindings() {
@@ -287,9 +425,7 @@ void TMainForm::AttentionClick() {
 void TMainForm::FindingDoubleClick(QListWidgetItem* item) {
   const auto line = blockLines_.find(findings_.at(item->data(Qt::UserRole).toULongLong()).table);
   if (line == blockLines_.end()) return;
-  QTextCursor cursor(Memo->document()->findBlockByNumber(line->second));
-  Memo->setTextCursor(cursor);
-  Memo->centerCursor();
+  Memo->GoToLine(line->second);
   Memo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -298,7 +434,7 @@ void TMainForm::Button2Click() {
 }
 
 void TMainForm::Button3Click() {
-  Memo->selectAll();
+  Memo->selectAll(true);
 }
 
 void TMainForm::Button4Click() {

@@ -11,12 +11,17 @@
 
 #include <QMainWindow>
 
+#include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QProgressBar;
+class QTimer;
 class QListWidget;
 class QListWidgetItem;
 class QToolButton;
@@ -28,7 +33,10 @@ class QToolBar;
 
 namespace quillet {
 
+class BackgroundRun;
+class FindBar;
 class ScriptPane;
+class TableListFilter;
 class TOptionsForm;
 
 class TMainForm : public QMainWindow, public ScriptWriter {
@@ -36,6 +44,8 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // A window over the open connection of project; both project and config
   // must outlive it.
   TMainForm(TProjectData& project, const IniFile& config, QWidget* parent = nullptr);
+  // Cancels a run still going and waits for its worker.
+  ~TMainForm() override;
 
   // The dialog the Options command shows.
   void SetOptionsForm(TOptionsForm* form) { optionsForm_ = form; }
@@ -55,9 +65,13 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // list width and the group name.
   void setVisible(bool visible) override;
 
+  // Whether a Create define is still writing.
+  bool RunInProgress() const { return run_ != nullptr; }
+
  protected:
   // Stores the placement, the list width and the group name; a refused
   // write is reported and the window closes without the rest.
+  // A run still going is cancelled and waited for first.
   void closeEvent(QCloseEvent* event) override;
   // The toolbar cannot be hidden: no context menu.
   QMenu* createPopupMenu() override { return nullptr; }
@@ -68,7 +82,19 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   int ListWidth() const;
   void SetListWidth(int width);
 
-  void Button1Click();  // Create define
+  void Button1Click();  // Create define: starts the run
+  // Takes what the run has finished into the pane, a portion at a time, and
+  // shows the progress; after the last portion ends the run.
+  void RunTick();
+  void EndRun(const std::exception_ptr& error);
+  void CancelRun();
+  // Disables what must not change while a run goes on, and shows its
+  // progress in the status line instead of the status text.
+  void ShowRunning(bool running);
+  // The selected entries that the filter shows, in list order.
+  std::vector<std::string> ChosenTables() const;
+  void FilterChanged();
+
   void Button2Click();  // Copy to clipboard
   void Button3Click();  // Select All
   void Button4Click();  // Save as...
@@ -94,14 +120,27 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   std::vector<std::string> entries_;
   std::vector<Finding> findings_;
   std::map<std::string, int> blockLines_;  // entry -> line of its block's comment
+  std::unique_ptr<BackgroundRun> run_;     // the run going on, if any
+  std::vector<std::string> runTables_;     // its tables, in order
 
   QToolBar* ToolBar;
   QLineEdit* GroupEdit;
   QListView* ListView;
   QStringListModel* listModel_;
+  TableListFilter* listFilter_;
+  QLineEdit* FilterEdit;
+  QLabel* FilterCount;
   QSplitter* Splitter;
   ScriptPane* Memo;
+  FindBar* findBar_;
   QLabel* statusText_;
+  QProgressBar* RunProgress;
+  QLabel* RunText;
+  QToolButton* CancelRunBtn;
+  QTimer* runTimer_;
+  QAction* newAction_;
+  QAction* optionsAction_;
+  QAction* cancelAction_;
   QSplitter* leftSplitter_;
   QListWidget* FindingsList;
   QToolButton* AttentionBtn;

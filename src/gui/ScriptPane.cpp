@@ -1,56 +1,118 @@
 #include "gui/ScriptPane.h"
 
+#include "gui/SqlLexer.h"
+
 #include <QFontDatabase>
 #include <QMimeData>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace quillet {
 namespace {
 
-// A document's line breaks (between blocks, and within one after
-// Shift+Enter) as CR LF.
-QString WithLineBreaks(QString text) {
-  text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-  text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-  return text;
+int Digits(long number) {
+  int digits = 1;
+  for (; number >= 10; number /= 10) ++digits;
+  return digits;
 }
 
 }  // namespace
 
-ScriptPane::ScriptPane(QWidget* parent) : QPlainTextEdit(parent) {
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
+  // Bytes in and out unchanged; shown as the locale's encoding, which Qt
+  // takes as UTF-8 on this platform.
+  setUtf8(true);
+  setEolMode(QsciScintilla::EolWindows);
+  setWrapMode(QsciScintilla::WrapNone);
+  setLexer(new SqlLexer(this));
+  const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  setFont(font);
+  setMarginsFont(font);
+  setMarginType(0, QsciScintilla::NumberMargin);
+  setMarginLineNumbers(0, true);
+  setMarginWidth(1, 0);
+  FitLineNumbers();
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setTabChangesFocus(false);
-  // Scripts read best with their columns lined up.
-  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The widest line sets the horizontal scroll range as it comes into view.
+  SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
 }
 
-ScriptPane::Appender::Appender(ScriptPane& pane, Kind kind)
-    : cursor_(pane.document()), restoreUndo_(kind == kBulk && pane.document()->isUndoRedoEnabled()) {
-  if (restoreUndo_) pane.document()->setUndoRedoEnabled(false);
-  cursor_.movePosition(QTextCursor::End);
-  cursor_.beginEditBlock();
+void ScriptPane::FitLineNumbers() {
+  const int digits = Digits(lines());
+  if (digits == lineDigits_) return;
+  lineDigits_ = digits;
+  setMarginWidth(0, QString(digits + 1, QLatin1Char('9')));
 }
 
-ScriptPane::Appender::~Appender() {
-  cursor_.endEditBlock();
-  if (restoreUndo_) cursor_.document()->setUndoRedoEnabled(true);
+void ScriptPane::Append(std::string_view text) {
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+  FitLineNumbers();
 }
 
-void ScriptPane::Appender::Append(std::string_view text) {
-  cursor_.insertText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+void ScriptPane::BeginLoad() {
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  setReadOnly(false);
+  SendScintilla(SCI_CLEARALL);
+  setReadOnly(true);
+  FitLineNumbers();
+}
+
+void ScriptPane::Load(std::string_view text) {
+  // Following the end only while the end is in view leaves a reader who
+  // scrolled back where they are.
+  const long shownTo = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN);
+  const bool follow = shownTo >= SendScintilla(SCI_GETLINECOUNT);
+  setReadOnly(false);
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+  setReadOnly(true);
+  FitLineNumbers();
+  if (follow) SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_GETLINECOUNT) - SendScintilla(SCI_LINESONSCREEN));
+}
+
+void ScriptPane::EndLoad() {
+  setReadOnly(false);
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
 }
 
 std::string ScriptPane::Script() const {
-  return WithLineBreaks(document()->toRawText()).toLocal8Bit().toStdString();
+  const auto size = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+  const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+  return size == 0 ? std::string() : std::string(text, size);
 }
 
-QMimeData* ScriptPane::createMimeDataFromSelection() const {
+void ScriptPane::MoveCaretToEnd() {
+  SendScintilla(SCI_DOCUMENTEND);
+}
+
+void ScriptPane::GoToLine(int line) {
+  SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(line));
+  const long first = line - SendScintilla(SCI_LINESONSCREEN) / 2;
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, first < 0 ? 0L : first);
+}
+
+bool ScriptPane::Find(const QString& text, bool forward) {
+  const QByteArray bytes = text.toUtf8();
+  if (bytes.isEmpty()) return false;
+  const long length = SendScintilla(SCI_GETLENGTH);
+  const long from = SendScintilla(forward ? SCI_GETSELECTIONEND : SCI_GETSELECTIONSTART);
+  // A backward search runs from the target's start down to its end.
+  const auto search = [&](long start, long end) {
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
+    SendScintilla(SCI_SETSEARCHFLAGS, 0L);
+    return SendScintilla(SCI_SEARCHINTARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  };
+  long found = forward ? search(from, length) : search(from, 0);
+  if (found < 0) found = forward ? search(0, from) : search(length, from);
+  if (found < 0) return false;
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(found), found + static_cast<long>(bytes.size()));
+  return true;
+}
+
+QMimeData* ScriptPane::toMimeData(const QByteArray& text, bool) const {
   auto* mime = new QMimeData;
-  mime->setText(WithLineBreaks(textCursor().selectedText()));
+  mime->setText(QString::fromLocal8Bit(text));
   return mime;
 }
 

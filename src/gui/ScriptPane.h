@@ -1,46 +1,54 @@
-// The script pane: an editable plain text whose lines are separated by
-// CR LF, in the locale's 8-bit encoding, wherever the text leaves it.
+// The script pane: an SQL editor over the exact bytes of the script, in the
+// locale's 8-bit encoding, lines separated by CR LF wherever the text puts
+// them. It highlights Transact-SQL, numbers its lines and uses a
+// fixed-pitch font.
 #pragma once
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
+#include <Qsci/qsciscintilla.h>
 
 #include <string>
 #include <string_view>
 
 namespace quillet {
 
-class ScriptPane : public QPlainTextEdit {
+class ScriptPane : public QsciScintilla {
  public:
   explicit ScriptPane(QWidget* parent = nullptr);
 
-  // Appends texts at the end of the pane as one edit, so that the layout
-  // follows once for all of them instead of once per text. What was
-  // appended stays when the appender ends early through an error. A bulk
-  // appender keeps no undo record of its texts (and clears the record of
-  // earlier edits), which saves the time and memory of a large script.
-  class Appender {
-   public:
-    enum Kind { kUndoable, kBulk };
-    explicit Appender(ScriptPane& pane, Kind kind = kUndoable);
-    ~Appender();
-    Appender(const Appender&) = delete;
-    Appender& operator=(const Appender&) = delete;
-    // Appends text (8-bit, CR LF or LF between lines) at the end.
-    void Append(std::string_view text);
+  // Appends text (bytes, unchanged) at the end as one edit the user can undo.
+  void Append(std::string_view text);
 
-   private:
-    QTextCursor cursor_;
-    bool restoreUndo_;
-  };
+  // A load replaces the whole text without an undo record: Begin empties
+  // the pane and makes it read-only, Load appends a part at the end (the
+  // view follows the end while it shows the end), End makes the pane
+  // editable again with an empty undo history, so that undo never goes
+  // back before the load.
+  void BeginLoad();
+  void Load(std::string_view text);
+  void EndLoad();
 
-  // The whole text: lines separated by CR LF, in the locale's 8-bit encoding.
+  // The whole text, byte for byte.
   std::string Script() const;
 
+  // Puts the caret at the end of the text and shows it.
+  void MoveCaretToEnd();
+  // Puts the caret at the start of line (counted from 0) and shows that
+  // line in the middle of the pane.
+  void GoToLine(int line);
+
+  // Selects the next (or, with forward false, the previous) occurrence of
+  // text after (before) the selection, without regard to case, going round
+  // past the end (start). Returns false, leaving the selection, when the
+  // text does not occur.
+  bool Find(const QString& text, bool forward);
+
  protected:
-  // Copies put plain text only on the clipboard, CR LF between lines: a
-  // large selection costs no rich-text copy.
-  QMimeData* createMimeDataFromSelection() const override;
+  // Copies put plain text only on the clipboard.
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+
+ private:
+  void FitLineNumbers();
+  int lineDigits_ = 0;
 };
 
 }  // namespace quillet

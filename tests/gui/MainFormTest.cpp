@@ -16,10 +16,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QTextBlock>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -81,6 +81,25 @@ class MainFormTest : public ::testing::Test {
   }
 
   static ScriptPane& Pane(QWidget& form) { return Child<ScriptPane>(form, "Memo"); }
+
+  // Create define, and the run it starts until it has ended.
+  static void Generate(TMainForm& form) {
+    Click(form, "NewBtn");
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.RunInProgress(); }, 60000));
+  }
+
+  static bool CaretAtEnd(ScriptPane& pane) {
+    return pane.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) == pane.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  }
+
+  // The text of the caret's line, without its line break.
+  static std::string CaretLine(ScriptPane& pane) {
+    int line = 0, index = 0;
+    pane.getCursorPosition(&line, &index);
+    std::string text = pane.text(line).toStdString();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
 };
 
 TEST_F(MainFormTest, OpensWithTheSortedTableListAndItsControls) {
@@ -112,10 +131,10 @@ TEST_F(MainFormTest, CreateDefineWritesTheSelectedTablesInListOrder) {
   ClickTable(*form, "gamma", Qt::NoModifier);
   ClickTable(*form, "alpha");
   ClickTable(*form, "beta");
-  Click(*form, "NewBtn");
+  Generate(*form);
   EXPECT_EQ(Pane(*form).Script(), Expected({"alpha", "beta", "gamma"}));
   EXPECT_EQ(form->focusWidget(), &Pane(*form));
-  EXPECT_TRUE(Pane(*form).textCursor().atEnd());
+  EXPECT_TRUE(CaretAtEnd(Pane(*form)));
 
   // Typed text goes with the rest until the next run replaces everything,
   // under the options and group name in force then.
@@ -127,7 +146,7 @@ TEST_F(MainFormTest, CreateDefineWritesTheSelectedTablesInListOrder) {
   group.clear();
   QTest::keyClicks(&group, "Clerks");
   ClickTable(*form, "delta", Qt::NoModifier);
-  Click(*form, "NewBtn");
+  Generate(*form);
   ProcedureOptions options;
   options.IncludeIdentity = false;
   options.KeyInParams = true;
@@ -157,7 +176,7 @@ TEST_F(MainFormTest, CreateDefineReadsTheSelectAndScopeIdentityOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     scratch.Write("Config.ini", c.stored);
-    Click(*form, "NewBtn");
+    Generate(*form);
     const std::string script = Pane(*form).Script();
     EXPECT_EQ(script.find("\r\ncreate procedure Selalpha\r\n  @id int\r\nas\r\n  select id, name\r\n    from alpha\r\n"
                           "   where id = @id\r\ngo\r\n") != std::string::npos,
@@ -183,6 +202,54 @@ TEST_F(MainFormTest, CreateDefineReadsTheSelectAndScopeIdentityOptions) {
                                            "not compile"
                                          : "delta: no primary key \u2014 the update and delete procedures will not compile"));
   }
+}
+
+TEST_F(MainFormTest, FilterShowsTheMatchingTablesInListOrder) {
+  struct Case {
+    QString filter;
+    QStringList shown;
+  } cases[] = {
+      {"", {"alpha", "beta", "charlie", "delta", "gamma"}},
+      {"ha", {"alpha", "charlie"}},
+      {"LT", {"delta"}},
+      {"Gam", {"gamma"}},
+      {"?e*", {"beta", "delta"}},
+      {"*A", {"alpha", "beta", "delta", "gamma"}},
+      {"a*", {"alpha"}},
+      {"x", {}},
+  };
+  auto form = Open();
+  auto& list = Child<QListView>(*form, "ListView");
+  auto& filter = Child<QLineEdit>(*form, "FilterEdit");
+  EXPECT_EQ(filter.placeholderText(), "Filter tables");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter.toStdString());
+    filter.clear();
+    QTest::keyClicks(&filter, c.filter);
+    QStringList shown;
+    for (int row = 0; row < list.model()->rowCount(); ++row) shown << list.model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Child<QLabel>(*form, "FilterCount").text(), QStringLiteral("%1 of 5 tables").arg(c.shown.size()));
+  }
+}
+
+TEST_F(MainFormTest, CreateDefineWritesOnlyTheSelectedTablesTheFilterShows) {
+  auto form = Open();
+  ClickTable(*form, "gamma", Qt::NoModifier);
+  ClickTable(*form, "alpha");
+  ClickTable(*form, "beta");
+  auto& filter = Child<QLineEdit>(*form, "FilterEdit");
+  QTest::keyClicks(&filter, "a*A");  // alpha alone
+  Generate(*form);
+  EXPECT_EQ(Pane(*form).Script(), Expected({"alpha"}));
+  // Picked under a filter, in any order: list order.
+  filter.clear();
+  QTest::keyClicks(&filter, "*a");
+  ClickTable(*form, "gamma", Qt::NoModifier);
+  ClickTable(*form, "delta");
+  ClickTable(*form, "beta");
+  Generate(*form);
+  EXPECT_EQ(Pane(*form).Script(), Expected({"beta", "delta", "gamma"}));
   EXPECT_TRUE(reports.Reports().empty());
 }
 
@@ -190,7 +257,7 @@ TEST_F(MainFormTest, CreateDefineWithNoTableLeavesThePaneEmptyAndFocused) {
   auto form = Open();
   QTest::keyClicks(&Pane(*form), "old text");
   form->findChild<QListView*>("ListView")->setFocus();
-  Click(*form, "NewBtn");
+  Generate(*form);
   EXPECT_EQ(Pane(*form).Script(), "");
   EXPECT_EQ(form->focusWidget(), &Pane(*form));
 }
@@ -201,7 +268,7 @@ TEST_F(MainFormTest, FailingTableKeepsTheCompleteBlocksBeforeIt) {
   ClickTable(*form, "delta");
   ClickTable(*form, "charlie");
   ClickTable(*form, "beta");
-  Click(*form, "NewBtn");
+  Generate(*form);
   EXPECT_EQ(Pane(*form).Script(), Expected({"alpha", "beta"}));
   ASSERT_EQ(reports.Reports().size(), 1u);
   EXPECT_TRUE(reports.Reports()[0].text.contains("Invalid field size")) << reports.Reports()[0].text.toStdString();
@@ -215,7 +282,7 @@ TEST_F(MainFormTest, FindingsShowAsACountWhoseListLeadsToTheTablesBlock) {
   auto& findings = Child<QListWidget>(*form, "FindingsList");
   EXPECT_FALSE(attention.isVisible());
   for (const char* table : {"alpha", "beta", "delta", "gamma"}) ClickTable(*form, table);
-  Click(*form, "NewBtn");
+  Generate(*form);
   const std::string script = Pane(*form).Script();
   EXPECT_EQ(script, Expected({"alpha", "beta", "delta", "gamma"}));  // the script is untouched
   ASSERT_TRUE(attention.isVisible());
@@ -230,20 +297,20 @@ TEST_F(MainFormTest, FindingsShowAsACountWhoseListLeadsToTheTablesBlock) {
             QString::fromUtf8("delta: no primary key \u2014 the update and delete procedures will not compile"));
   EXPECT_EQ(findings.item(1)->text(),
             QString::fromUtf8("gamma: every column is a key \u2014 the insert and update procedures will not compile"));
-  EXPECT_FALSE(findings.geometry().intersects(Pane(*form).geometry()));
+  const auto inWindow = [&form](QWidget& widget) { return QRect(widget.mapTo(form.get(), QPoint()), widget.size()); };
+  EXPECT_FALSE(inWindow(findings).intersects(inWindow(Pane(*form))));
 
   QListWidgetItem* gamma = findings.item(1);
   // A double-click as the platform delivers it: press, release, then the double-click.
   const QPoint at = findings.visualItemRect(gamma).center();
   QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, at);
-  EXPECT_EQ(Pane(*form).textCursor().block().text().toStdString(), "/* gamma procedures */")
-      << Pane(*form).textCursor().blockNumber();
+  EXPECT_EQ(CaretLine(Pane(*form)), "/* gamma procedures */");
   EXPECT_EQ(form->focusWidget(), &Pane(*form));
 
   // A run without findings takes the count and the list away.
   ClickTable(*form, "alpha", Qt::NoModifier);
-  Click(*form, "NewBtn");
+  Generate(*form);
   EXPECT_FALSE(attention.isVisible());
   EXPECT_FALSE(findings.isVisible());
   EXPECT_EQ(findings.count(), 0);
@@ -260,7 +327,7 @@ TEST_F(MainFormTest, ScriptOperationsAppendLinesEndedByCrLf) {
   const std::string block = Expected({"alpha"});
   EXPECT_EQ(Pane(*form).Script(), "first\r\n\r\ngrant x%s to G\r\ntwo\r\nlines\r\n" + block);
   // Every CR LF starts a line of its own, and an empty one follows the last.
-  EXPECT_EQ(Pane(*form).blockCount(), 6 + std::count(block.begin(), block.end(), '\n'));
+  EXPECT_EQ(Pane(*form).lines(), 6 + std::count(block.begin(), block.end(), '\n'));
 }
 
 TEST_F(MainFormTest, SelectAllAndCopyPutTheWholeScriptOnTheClipboardAsPlainText) {
@@ -271,11 +338,13 @@ TEST_F(MainFormTest, SelectAllAndCopyPutTheWholeScriptOnTheClipboardAsPlainText)
 
   ClickTable(*form, "alpha", Qt::NoModifier);
   ClickTable(*form, "gamma");
-  Click(*form, "NewBtn");
+  Generate(*form);
   form->findChild<QListView*>("ListView")->setFocus();
   Click(*form, "SelAllBtn");
   EXPECT_EQ(form->focusWidget(), form->findChild<QListView*>("ListView"));
-  EXPECT_EQ(Pane(*form).textCursor().selectedText().size(), Pane(*form).document()->characterCount() - 1);
+  EXPECT_EQ(Pane(*form).SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART), 0);
+  EXPECT_EQ(Pane(*form).SendScintilla(QsciScintilla::SCI_GETSELECTIONEND),
+            Pane(*form).SendScintilla(QsciScintilla::SCI_GETLENGTH));
   Click(*form, "CopyBtn");
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(copied, nullptr);
@@ -309,7 +378,7 @@ TEST_F(MainFormTest, SaveAsWritesThePaneByteForByte) {
   auto form = Open();
   ClickTable(*form, "alpha", Qt::NoModifier);
   ClickTable(*form, "beta");
-  Click(*form, "NewBtn");
+  Generate(*form);
   QTest::keyClicks(&Pane(*form), "-- edited");
   const std::string script = Expected({"alpha", "beta"}) + "-- edited";
   QString previous;  // the dialog opens with the name chosen last
@@ -364,7 +433,7 @@ TEST_F(MainFormTest, SaveAsFailuresLeaveFilesAsTheyWere) {
   ClickTable(*form, "alpha", Qt::NoModifier);
   ClickTable(*form, "beta");
   ClickTable(*form, "gamma");
-  Click(*form, "NewBtn");
+  Generate(*form);
   scratch.Write("kept.sql", "earlier script");
   chosen = scratch.Path("kept.sql");
   rlimit before {};

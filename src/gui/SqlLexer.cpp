@@ -1,0 +1,194 @@
+#include "gui/SqlLexer.h"
+
+#include "common/Text.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+// Reserved words of Transact-SQL, upper case, sorted.
+constexpr std::string_view kKeywords[] = {
+    "ADD",         "ALL",          "ALTER",       "AND",          "ANY",        "AS",           "ASC",
+    "AUTHORIZATION", "BACKUP",     "BEGIN",       "BETWEEN",      "BREAK",      "BROWSE",       "BULK",
+    "BY",          "CASCADE",      "CASE",        "CHECK",        "CHECKPOINT", "CLOSE",        "CLUSTERED",
+    "COALESCE",    "COLLATE",      "COLUMN",      "COMMIT",       "COMPUTE",    "CONSTRAINT",   "CONTAINS",
+    "CONTINUE",    "CONVERT",      "CREATE",      "CROSS",        "CURRENT",    "CURSOR",       "DATABASE",
+    "DBCC",        "DEALLOCATE",   "DECLARE",     "DEFAULT",      "DELETE",     "DENY",         "DESC",
+    "DISK",        "DISTINCT",     "DISTRIBUTED", "DROP",         "DUMP",       "ELSE",         "END",
+    "ERRLVL",      "ESCAPE",       "EXCEPT",      "EXEC",         "EXECUTE",    "EXISTS",       "EXIT",
+    "FETCH",       "FILE",         "FILLFACTOR",  "FOR",          "FOREIGN",    "FROM",         "FULL",
+    "FUNCTION",    "GO",           "GOTO",        "GRANT",        "GROUP",      "HAVING",       "HOLDLOCK",
+    "IDENTITY",    "IF",           "IN",          "INDEX",        "INNER",      "INSERT",       "INTERSECT",
+    "INTO",        "IS",           "JOIN",        "KEY",          "KILL",       "LEFT",         "LIKE",
+    "LINENO",      "LOAD",         "NOCHECK",     "NONCLUSTERED", "NOT",        "NULL",         "NULLIF",
+    "OF",          "OFF",          "ON",          "OPEN",         "OPTION",     "OR",           "ORDER",
+    "OUTER",       "OUTPUT",       "OVER",        "PERCENT",      "PRIMARY",    "PRINT",        "PROC",
+    "PROCEDURE",   "PUBLIC",       "RAISERROR",   "READTEXT",     "RECONFIGURE", "REFERENCES",  "RETURN",
+    "REVOKE",      "RIGHT",        "ROLLBACK",    "ROWCOUNT",     "RULE",       "SAVE",         "SELECT",
+    "SET",         "SHUTDOWN",     "TABLE",       "THEN",         "TO",         "TRAN",         "TRANSACTION",
+    "TRIGGER",     "TRUNCATE",     "UNION",       "UNIQUE",       "UPDATE",     "USE",          "USER",
+    "VALUES",      "VIEW",         "WAITFOR",     "WHEN",         "WHERE",      "WHILE",        "WITH",
+};
+
+// Type names of the server, upper case, sorted.
+constexpr std::string_view kTypes[] = {
+    "BINARY",   "BIT",      "CHAR",      "CHARACTER", "DATETIME", "DEC",        "DECIMAL",
+    "FLOAT",    "IMAGE",    "INT",       "INTEGER",   "MONEY",    "NCHAR",      "NTEXT",
+    "NUMERIC",  "NVARCHAR", "REAL",      "SMALLDATETIME", "SMALLINT", "SMALLMONEY", "SYSNAME",
+    "TEXT",     "TIMESTAMP", "TINYINT",  "UNIQUEIDENTIFIER", "VARBINARY", "VARCHAR", "VARYING",
+};
+
+static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
+static_assert(std::is_sorted(std::begin(kTypes), std::end(kTypes)));
+
+bool WordByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#' ||
+         c == '$' || c >= 0x80;
+}
+
+bool LineBreak(char c) { return c == '\n' || c == '\r'; }
+
+SqlLexer::Style WordStyle(std::string_view word) {
+  constexpr std::size_t kLongest = 16;  // UNIQUEIDENTIFIER
+  if (word.size() > kLongest) return SqlLexer::kDefault;
+  char upper[kLongest];
+  for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperAscii(word[i]);
+  const std::string_view key(upper, word.size());
+  if (std::binary_search(std::begin(kKeywords), std::end(kKeywords), key)) return SqlLexer::kKeyword;
+  if (std::binary_search(std::begin(kTypes), std::end(kTypes), key)) return SqlLexer::kType;
+  return SqlLexer::kDefault;
+}
+
+}  // namespace
+
+void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles) {
+  std::size_t i = 0;
+  // Finishes a construct that closes with closer (doubled, it stands for
+  // itself); returns whether it closed.
+  const auto closeQuoted = [&](char closer, SqlLexer::Style style) {
+    while (i < size) {
+      styles[i] = static_cast<char>(style);
+      if (text[i++] != closer) continue;
+      if (i < size && text[i] == closer) {
+        styles[i++] = static_cast<char>(style);
+        continue;
+      }
+      return;
+    }
+  };
+  const auto closeComment = [&] {
+    while (i < size) {
+      styles[i] = SqlLexer::kBlockComment;
+      if (text[i] == '*' && i + 1 < size && text[i + 1] == '/') {
+        styles[i + 1] = SqlLexer::kBlockComment;
+        i += 2;
+        return;
+      }
+      ++i;
+    }
+  };
+  if (open == SqlLexer::kBlockComment) closeComment();
+  else if (open == SqlLexer::kString) closeQuoted('\'', SqlLexer::kString);
+  else if (open == SqlLexer::kName) closeQuoted(']', SqlLexer::kName);
+
+  while (i < size) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const char next = i + 1 < size ? text[i + 1] : '\0';
+    if (c == '-' && next == '-') {
+      while (i < size && !LineBreak(text[i])) styles[i++] = SqlLexer::kLineComment;
+    } else if (c == '/' && next == '*') {
+      styles[i] = styles[i + 1] = SqlLexer::kBlockComment;
+      i += 2;
+      closeComment();
+    } else if (c == '\'') {
+      styles[i++] = SqlLexer::kString;
+      closeQuoted('\'', SqlLexer::kString);
+    } else if (c == '[') {
+      styles[i++] = SqlLexer::kName;
+      closeQuoted(']', SqlLexer::kName);
+    } else if (c == '"') {
+      styles[i++] = SqlLexer::kName;
+      closeQuoted('"', SqlLexer::kName);
+    } else if (c == '@') {
+      while (i < size && (text[i] == '@' || WordByte(static_cast<unsigned char>(text[i]))))
+        styles[i++] = SqlLexer::kVariable;
+    } else if (c >= '0' && c <= '9') {
+      while (i < size && (WordByte(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+        styles[i++] = SqlLexer::kNumber;
+    } else if (WordByte(c)) {
+      const std::size_t from = i;
+      while (i < size && WordByte(static_cast<unsigned char>(text[i]))) ++i;
+      std::fill(styles + from, styles + i, static_cast<char>(WordStyle({text + from, i - from})));
+    } else {
+      styles[i++] = SqlLexer::kDefault;
+    }
+  }
+}
+
+SqlLexer::SqlLexer(QObject* parent) : QsciLexerCustom(parent) {}
+
+QString SqlLexer::description(int style) const {
+  switch (style) {
+    case kDefault: return QStringLiteral("Default");
+    case kKeyword: return QStringLiteral("Keyword");
+    case kType: return QStringLiteral("Type");
+    case kLineComment: return QStringLiteral("Line comment");
+    case kBlockComment: return QStringLiteral("Comment");
+    case kString: return QStringLiteral("String");
+    case kName: return QStringLiteral("Bracketed name");
+    case kNumber: return QStringLiteral("Number");
+    case kVariable: return QStringLiteral("Variable");
+    default: return {};
+  }
+}
+
+QColor SqlLexer::defaultColor(int style) const {
+  switch (style) {
+    case kKeyword: return QColor(0x00, 0x00, 0xc0);
+    case kType: return QColor(0x80, 0x00, 0x80);
+    case kLineComment:
+    case kBlockComment: return QColor(0x00, 0x80, 0x00);
+    case kString: return QColor(0xa3, 0x15, 0x15);
+    case kName: return QColor(0x80, 0x50, 0x00);
+    case kNumber: return QColor(0x09, 0x86, 0x58);
+    case kVariable: return QColor(0x1f, 0x6f, 0x8b);
+    default: return QColor(0x00, 0x00, 0x00);
+  }
+}
+
+QFont SqlLexer::defaultFont(int) const {
+  // Every style the same fixed-pitch font, so that columns line up.
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+QColor SqlLexer::defaultPaper(int) const { return QColor(0xff, 0xff, 0xff); }
+
+void SqlLexer::styleText(int start, int end) {
+  QsciScintilla* pane = editor();
+  if (!pane || end <= start) return;
+  start = static_cast<int>(
+      pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start)));
+  Style open = kDefault;
+  if (start > 0) {
+    const auto before = static_cast<Style>(pane->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, start - 1));
+    if (before == kBlockComment || before == kString || before == kName) open = before;
+  }
+  const auto size = static_cast<std::size_t>(end - start);
+  const char* text = reinterpret_cast<const char*>(
+      pane->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
+  if (!text) return;
+  std::vector<char> styles(size);
+  StyleSql(text, size, open, styles.data());
+  pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
+  pane->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), styles.data());
+}
+
+}  // namespace quillet

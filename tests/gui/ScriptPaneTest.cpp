@@ -1,0 +1,208 @@
+// The script pane as an SQL editor: the exact bytes appended, saved and
+// copied; highlighting; undo after Create define; find.
+#include "GuiFixtures.h"
+
+#include "gui/MainForm.h"
+#include "gui/ScriptPane.h"
+#include "gui/SqlLexer.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace quillet::guitest {
+namespace {
+
+class ScriptPaneTest : public ::testing::Test {
+ protected:
+  Scratch scratch;
+  std::string database = scratch.Database("tables.db", kTablesSql);
+  Engine engine{scratch.Aliases({{"Demo", database}})};
+  TProjectData project{engine};
+  ReportWatcher reports;
+
+  void SetUp() override { ConnectDatabase(project, "Demo", "", "", [](const std::string&) {}); }
+
+  std::unique_ptr<TMainForm> Open() {
+    auto form = std::make_unique<TMainForm>(project, scratch.config);
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return form;
+  }
+  static void Click(QWidget& form, const char* button) {
+    QTest::mouseClick(&Child<QToolButton>(form, button), Qt::LeftButton);
+  }
+  static void Generate(TMainForm& form, const std::vector<QString>& tables) {
+    auto& list = Child<QListView>(form, "ListView");
+    list.clearSelection();
+    for (const QString& table : tables) {
+      const QModelIndexList found = list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, table, 1, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      list.selectionModel()->select(found.first(), QItemSelectionModel::Select);
+    }
+    Click(form, "NewBtn");
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.RunInProgress(); }, 60000));
+  }
+  static ScriptPane& Pane(QWidget& form) { return Child<ScriptPane>(form, "Memo"); }
+  // The text the pane saves through Save as.
+  std::string Saved(TMainForm& form) {
+    form.SetSaveDialogRunner([this](QFileDialog&) { return QString::fromStdString(scratch.Path("saved.sql")); });
+    Click(form, "SaveBtn");
+    return scratch.Read("saved.sql");
+  }
+};
+
+TEST_F(ScriptPaneTest, HoldsTheBytesAppendedAndSavesAndCopiesThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // appended with AddLine
+    std::string script;              // what the pane then holds
+    int lineCount;                   // as the pane counts lines
+  } cases[] = {
+      {"nothing", {}, "", 1},
+      {"one line", {"go"}, "go\r\n", 2},
+      {"empty lines", {"", ""}, "\r\n\r\n", 3},
+      {"CR LF inside a text", {"  @a int,\r\n  @b int", "as"}, "  @a int,\r\n  @b int\r\nas\r\n", 4},
+      {"8-bit characters", {"-- \xC3\x84pfel", "[\xE9t\xE9]"}, "-- \xC3\x84pfel\r\n[\xE9t\xE9]\r\n", 3},
+      {"percent and quotes", {"grant %s to 'x' \"y\""}, "grant %s to 'x' \"y\"\r\n", 2},
+  };
+  auto form = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pane(*form).clear();
+    for (const std::string& line : c.lines) form->AddLine(line);
+    EXPECT_EQ(Pane(*form).Script(), c.script);
+    EXPECT_EQ(Pane(*form).lines(), c.lineCount);
+    EXPECT_EQ(Saved(*form), c.script);
+    // Select All and Copy: plain text only, the same characters.
+    Click(*form, "SelAllBtn");
+    QGuiApplication::clipboard()->clear();
+    Click(*form, "CopyBtn");
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    if (c.script.empty()) continue;
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->formats(), QStringList({"text/plain"}));
+    EXPECT_EQ(copied->text(), QString::fromLocal8Bit(c.script));
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(ScriptPaneTest, CreateDefineIsNoUndoStepAndTypingIs) {
+  auto form = Open();
+  form->AddLine("-- before");
+  Generate(*form, {"alpha"});
+  const std::string script = Pane(*form).Script();
+  EXPECT_FALSE(Pane(*form).isUndoAvailable());
+  QTest::keyClicks(&Pane(*form), "-- mine");
+  EXPECT_EQ(Pane(*form).Script(), script + "-- mine");
+  EXPECT_TRUE(Pane(*form).isUndoAvailable());
+  QTest::keyClick(&Pane(*form), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Pane(*form).Script(), script);
+  EXPECT_FALSE(Pane(*form).isUndoAvailable());  // never back to "-- before"
+}
+
+TEST_F(ScriptPaneTest, HighlightsTransactSqlWithLineNumbersInAFixedFont) {
+  auto form = Open();
+  form->AddLine("/* c */ create procedure [Odd Name] @Name varchar(40) -- note");
+  form->AddLine("  values ('it''s', 12)");
+  auto& pane = Pane(*form);
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+  const std::string text = pane.Script();
+  const auto styleOf = [&](const std::string& part) {
+    return static_cast<int>(pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(text.find(part))));
+  };
+  const std::pair<const char*, int> cases[] = {
+      {"/* c */", SqlLexer::kBlockComment}, {"create", SqlLexer::kKeyword}, {"procedure", SqlLexer::kKeyword},
+      {"[Odd Name]", SqlLexer::kName},      {"@Name", SqlLexer::kVariable}, {"varchar", SqlLexer::kType},
+      {"40", SqlLexer::kNumber},            {"-- note", SqlLexer::kLineComment}, {"values", SqlLexer::kKeyword},
+      {"'it''s'", SqlLexer::kString},       {"s'", SqlLexer::kString},     {"12", SqlLexer::kNumber},
+  };
+  for (const auto& [part, style] : cases) EXPECT_EQ(styleOf(part), style) << part;
+  EXPECT_GT(pane.marginWidth(0), 0);
+  EXPECT_TRUE(QFontInfo(pane.lexer()->font(SqlLexer::kKeyword)).fixedPitch());
+  EXPECT_TRUE(QFontInfo(pane.lexer()->font(SqlLexer::kDefault)).fixedPitch());
+}
+
+TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
+  struct Case {
+    std::string text;
+    SqlLexer::Style open;
+    std::string styles;  // one digit per byte
+  } cases[] = {
+      {"go", SqlLexer::kDefault, "11"},
+      {"Go\r\nx", SqlLexer::kDefault, "11000"},
+      {"/* a\r\nb */ x", SqlLexer::kDefault, "444444444400"},
+      {"b */ go", SqlLexer::kBlockComment, "4444011"},
+      {"'a\r\nb' x", SqlLexer::kDefault, "55555500"},
+      {"x' go", SqlLexer::kString, "55011"},
+      {"[a]]b] int", SqlLexer::kDefault, "6666660222"},
+      {"b] x", SqlLexer::kName, "6600"},
+      {"-- a\r\nx", SqlLexer::kDefault, "3333000"},
+      {"@@identity 1.5", SqlLexer::kDefault, "88888888880777"},
+      {"tablex", SqlLexer::kDefault, "000000"},
+  };
+  for (const Case& c : cases) {
+    std::string styles(c.text.size(), '\0');
+    StyleSql(c.text.data(), c.text.size(), c.open, styles.data());
+    for (char& style : styles) style = static_cast<char>('0' + style);
+    EXPECT_EQ(styles, c.styles) << c.text;
+  }
+}
+
+TEST_F(ScriptPaneTest, FindGoesToNextAndPreviousAndRoundTheEnds) {
+  auto form = Open();
+  Generate(*form, {"alpha", "beta", "gamma"});
+  auto& pane = Pane(*form);
+  const std::string script = pane.Script();
+  const auto selected = [&] {
+    return std::make_pair(pane.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART),
+                          pane.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND));
+  };
+  const auto at = [&](std::size_t offset) {
+    return std::make_pair(static_cast<long>(offset), static_cast<long>(offset + 13));
+  };
+  // Every "procedures */" in the script: one per block.
+  std::vector<std::size_t> comments;
+  for (std::size_t p = script.find("procedures */"); p != std::string::npos; p = script.find("procedures */", p + 1))
+    comments.push_back(p);
+  ASSERT_EQ(comments.size(), 3u);
+
+  pane.SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+  auto& edit = Child<QLineEdit>(*form, "FindEdit");
+  ASSERT_TRUE(edit.isVisible());
+  EXPECT_EQ(form->focusWidget(), &edit);
+  QTest::keyClicks(&edit, "PROCEDURES */");
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(selected(), at(comments[0]));
+  QTest::keyClick(form.get(), Qt::Key_F3);
+  EXPECT_EQ(selected(), at(comments[1]));
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(selected(), at(comments[2]));
+  QTest::keyClick(form.get(), Qt::Key_F3);  // round past the end
+  EXPECT_EQ(selected(), at(comments[0]));
+  QTest::keyClick(form.get(), Qt::Key_F3, Qt::ShiftModifier);  // and back past the start
+  EXPECT_EQ(selected(), at(comments[2]));
+  QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(selected(), at(comments[1]));
+
+  edit.clear();
+  QTest::keyClicks(&edit, "no such text");
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(selected(), at(comments[1]));
+  EXPECT_EQ(Child<QLabel>(*form, "FindStatus").text(), "Not found");
+  QTest::keyClick(&edit, Qt::Key_Escape);
+  EXPECT_FALSE(edit.isVisible());
+  EXPECT_EQ(form->focusWidget(), &pane);
+}
+
+}  // namespace
+}  // namespace quillet::guitest
