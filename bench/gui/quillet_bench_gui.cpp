@@ -2,7 +2,11 @@
 // first argument says when to quit, without a person at the window:
 //   paint          right after the main window's first paint;
 //   create-define  after that paint, select every table, run Create
-//                  define, then quit.
+//                  define, wait for the run to end and the window to
+//                  repaint, then quit. Writes to standard error the run's
+//                  wall time and the longest time the event loop was held
+//                  meanwhile: the largest gap between the ticks of a 10 ms
+//                  timer.
 // The other arguments are quillet's own. Quitting ends the message loop
 // without closing the window, so Config.ini is not written.
 #include "engine/Engine.h"
@@ -11,11 +15,13 @@
 #include "settings/Configuration.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QListView>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,17 +46,46 @@ class AfterFirstPaint : public QObject {
 
  private:
   void Act() {
-    if (createDefine_) {
-      form_.findChild<QListView*>(QStringLiteral("ListView"))->selectAll();
-      form_.findChild<QToolButton*>(QStringLiteral("NewBtn"))->click();
+    if (!createDefine_) {
+      // exit(), unlike quit(), ends the loop without closing the window.
+      QCoreApplication::exit(0);
+      return;
     }
-    // exit(), unlike quit(), ends the loop without closing the window.
+    form_.findChild<QListView*>(QStringLiteral("ListView"))->selectAll();
+    connect(&ticks_, &QTimer::timeout, this, &AfterFirstPaint::Tick);
+    ticks_.start(10);
+    clock_.start();
+    form_.findChild<QToolButton*>(QStringLiteral("NewBtn"))->click();
+    last_ = clock_.elapsed();
+    longest_ = longestEnded_ = last_;  // the click itself holds the loop too
+  }
+
+  // Records the gap since the last tick. Once the run has ended, two more
+  // ticks let the window's repaint of the finished script count as well.
+  void Tick() {
+    const qint64 now = clock_.elapsed();
+    if (now - last_ > longest_) {
+      longest_ = now - last_;
+      longestEnded_ = now;
+    }
+    last_ = now;
+    if (form_.RunInProgress()) return;
+    if (ended_ < 0) ended_ = now;
+    if (++ticksAfterEnd_ < 3) return;
+    ticks_.stop();
+    std::fprintf(stderr, "run %lld ms, event loop held at most %lld ms (until %lld ms)\n",
+                 static_cast<long long>(ended_), static_cast<long long>(longest_),
+                 static_cast<long long>(longestEnded_));
     QCoreApplication::exit(0);
   }
 
   quillet::TMainForm& form_;
   bool createDefine_;
   bool done_ = false;
+  QTimer ticks_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0, longestEnded_ = 0, ended_ = -1;
+  int ticksAfterEnd_ = 0;
 };
 
 }  // namespace

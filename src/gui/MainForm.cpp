@@ -345,6 +345,9 @@ void TMainForm::RunTick() {
   if (!portion.text.empty()) {
     // Each block opens with an empty line; its comment line follows.
     long position = Memo->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    // Room for the whole script as far as the tables so far foretell it.
+    const std::size_t length = static_cast<std::size_t>(position) + portion.text.size();
+    Memo->Reserve(length, length / std::max<std::size_t>(portion.done, 1) * runTables_.size() / 64 * 65);
     Memo->Load(portion.text);
     for (const BackgroundRun::Block& block : portion.blocks) {
       blockLines_[block.entry] =

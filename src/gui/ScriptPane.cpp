@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace quillet {
 namespace {
 
@@ -51,8 +53,13 @@ void ScriptPane::Append(std::string_view text) {
 
 void ScriptPane::BeginLoad() {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  // No change notices while loading: QScintilla's notice of an insertion
+  // measures the whole text before it, which makes appending in parts cost
+  // the square of the script's size.
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
   setReadOnly(false);
   SendScintilla(SCI_CLEARALL);
+  reserved_ = 0;
   setReadOnly(true);
   FitLineNumbers();
 }
@@ -69,7 +76,14 @@ void ScriptPane::Load(std::string_view text) {
   if (follow) SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_GETLINECOUNT) - SendScintilla(SCI_LINESONSCREEN));
 }
 
+void ScriptPane::Reserve(std::size_t needed, std::size_t expected) {
+  if (needed <= reserved_) return;
+  reserved_ = std::max(needed, expected);
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(reserved_));
+}
+
 void ScriptPane::EndLoad() {
+  SendScintilla(SCI_SETMODEVENTMASK, static_cast<long>(SC_MODEVENTMASKALL));
   setReadOnly(false);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);

@@ -26,6 +26,11 @@ class ScriptPane : public QsciScintilla {
   void BeginLoad();
   void Load(std::string_view text);
   void EndLoad();
+  // When a text of needed bytes would not fit the room made so far, makes
+  // room for expected bytes (at least needed) at once, so that a long load
+  // does not move the text each time it outgrows its buffer. Memory the
+  // system hands out is slow to touch the first time; this touches it once.
+  void Reserve(std::size_t needed, std::size_t expected);
 
   // The whole text, byte for byte.
   std::string Script() const;
@@ -49,6 +54,7 @@ class ScriptPane : public QsciScintilla {
  private:
   void FitLineNumbers();
   int lineDigits_ = 0;
+  std::size_t reserved_ = 0;
 };
 
 }  // namespace quillet
