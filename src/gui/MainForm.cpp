@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QStringListModel>
 #include <QTimer>
 #include <QToolBar>
@@ -50,6 +51,37 @@ std::string Bytes(const QString& text) {
 }
 
 enum WindowStateCode { kNormal = 0, kMinimised = 1, kMaximised = 2 };
+
+// The table list lays its items out in cells of one size, which keeps a
+// list of 100,000 quick; Qt takes that size from one sample item, which
+// would cut longer names short. Every cell is as wide as the widest text.
+class UniformWidthDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void SetTextWidth(int width) { textWidth_ = width; }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int sampleWidth = option.fontMetrics.horizontalAdvance(index.data().toString());
+    size.setWidth(size.width() + std::max(0, textWidth_ - sampleWidth));
+    return size;
+  }
+
+ private:
+  int textWidth_ = 0;
+};
+
+// The width of the widest of texts, measured on the longest few of them.
+int WidestText(const QStringList& texts, const QFontMetrics& metrics) {
+  constexpr qsizetype kMeasured = 64;
+  std::vector<qsizetype> order(static_cast<std::size_t>(texts.size()));
+  for (qsizetype i = 0; i < texts.size(); ++i) order[static_cast<std::size_t>(i)] = i;
+  const auto measured = order.begin() + std::min<qsizetype>(kMeasured, texts.size());
+  std::partial_sort(order.begin(), measured, order.end(),
+                    [&texts](qsizetype a, qsizetype b) { return texts[a].size() > texts[b].size(); });
+  int widest = 0;
+  for (auto i = order.begin(); i != measured; ++i) widest = std::max(widest, metrics.horizontalAdvance(texts[*i]));
+  return widest;
+}
 
 }  // namespace
 
@@ -111,6 +143,8 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   ListView->setWrapping(true);
   ListView->setResizeMode(QListView::Adjust);
   ListView->setUniformItemSizes(true);
+  listDelegate_ = new UniformWidthDelegate(ListView);
+  ListView->setItemDelegate(listDelegate_);
   ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView->setModel(listFilter_);
@@ -240,6 +274,7 @@ void TMainForm::FormShow() {
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(list.size()));
   for (const std::string& entry : list) texts.append(QString::fromLocal8Bit(entry));
+  static_cast<UniformWidthDelegate*>(listDelegate_)->SetTextWidth(WidestText(texts, ListView->fontMetrics()));
   entries_ = std::move(list);
   listModel_->setStringList(texts);
   FilterChanged();

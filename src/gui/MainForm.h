@@ -29,6 +29,7 @@ class QLineEdit;
 class QListView;
 class QSplitter;
 class QStringListModel;
+class QStyledItemDelegate;
 class QToolBar;
 
 namespace quillet {
@@ -128,6 +129,7 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   QListView* ListView;
   QStringListModel* listModel_;
   TableListFilter* listFilter_;
+  QStyledItemDelegate* listDelegate_;
   QLineEdit* FilterEdit;
   QLabel* FilterCount;
   QSplitter* Splitter;

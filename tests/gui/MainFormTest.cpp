@@ -226,8 +226,15 @@ TEST_F(MainFormTest, FilterShowsTheMatchingTablesInListOrder) {
     SCOPED_TRACE(c.filter.toStdString());
     filter.clear();
     QTest::keyClicks(&filter, c.filter);
+    Settle();
     QStringList shown;
-    for (int row = 0; row < list.model()->rowCount(); ++row) shown << list.model()->index(row, 0).data().toString();
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+      const QModelIndex index = list.model()->index(row, 0);
+      shown << index.data().toString();
+      // Every name shows whole, whichever rows are left.
+      EXPECT_GE(list.visualRect(index).width(), list.fontMetrics().horizontalAdvance(index.data().toString()))
+          << index.data().toString().toStdString();
+    }
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(Child<QLabel>(*form, "FilterCount").text(), QStringLiteral("%1 of 5 tables").arg(c.shown.size()));
   }

@@ -127,8 +127,11 @@ TEST_F(ScriptPaneTest, HighlightsTransactSqlWithLineNumbersInAFixedFont) {
   };
   for (const auto& [part, style] : cases) EXPECT_EQ(styleOf(part), style) << part;
   EXPECT_GT(pane.marginWidth(0), 0);
-  EXPECT_TRUE(QFontInfo(pane.lexer()->font(SqlLexer::kKeyword)).fixedPitch());
-  EXPECT_TRUE(QFontInfo(pane.lexer()->font(SqlLexer::kDefault)).fixedPitch());
+  // Fixed pitch: a narrow and a wide letter take the same room, in every style.
+  for (int style = 0; style < SqlLexer::kStyleCount; ++style) {
+    const QFontMetrics metrics(pane.lexer()->font(style));
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W'))) << style;
+  }
 }
 
 TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
