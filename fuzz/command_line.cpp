@@ -8,8 +8,8 @@
 //
 // ParseScriptArguments: succeeds or throws UsageError exactly when the
 // command's usage rules say so, and on success gives the logon values of the
-// last switches before "--", the table names in order, and the value of the
-// last occurrence of each option.
+// last switches before "--", the table names and the --match patterns in
+// order, and the value of the last occurrence of each other option.
 #include "FuzzSupport.h"
 
 #include "cli/ScriptOptions.h"
@@ -107,6 +107,8 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
       request.outputFile = value;
     } else if (name == "--output-dir" && value) {
       request.outputDir = value;
+    } else if (name == "--match" && value) {
+      request.patterns.push_back(*value);
     } else if (name == "--identity") {
       if (!onOff(request.includeIdentity)) return std::nullopt;
     } else if (name == "--key-params") {
@@ -129,17 +131,20 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
   if (list && aliases) return std::nullopt;
   if (request.outputFile && request.outputDir) return std::nullopt;
   if (list || aliases) {
-    if (request.all || !request.tables.empty()) return std::nullopt;
+    if (request.all || !request.tables.empty() || !request.patterns.empty()) return std::nullopt;
     request.action = list ? ScriptRequest::Action::List : ScriptRequest::Action::Aliases;
-  } else if (request.all == !request.tables.empty()) {
-    return std::nullopt;  // both, or neither
+  } else if (request.all && !request.tables.empty()) {
+    return std::nullopt;  // both
+  } else if (!request.all && request.tables.empty() && request.patterns.empty()) {
+    return std::nullopt;  // nothing to generate
   }
   return request;
 }
 
 bool SameRequest(const ScriptRequest& a, const ScriptRequest& b) {
   return a.action == b.action && a.alias == b.alias && a.user == b.user && a.password == b.password &&
-         a.all == b.all && a.tables == b.tables && a.group == b.group && a.includeIdentity == b.includeIdentity &&
+         a.all == b.all && a.tables == b.tables && a.patterns == b.patterns && a.group == b.group &&
+         a.includeIdentity == b.includeIdentity &&
          a.keyInParams == b.keyInParams && a.keyAsOutput == b.keyAsOutput && a.deleteByKeyOnly == b.deleteByKeyOnly &&
          a.includeSelect == b.includeSelect && a.scopeIdentity == b.scopeIdentity && a.outputFile == b.outputFile &&
          a.outputDir == b.outputDir && a.strict == b.strict;
