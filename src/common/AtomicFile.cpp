@@ -1,7 +1,11 @@
 #include "common/AtomicFile.h"
 
+#include "common/SignalCleanup.h"
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,13 +49,24 @@ bool MayReplace(const struct stat& existing, const std::string& path) {
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(FollowLinks(path_)), temp_(target_ + ".XXXXXX") {
   struct stat existing {};
   const bool exists = ::lstat(target_.c_str(), &existing) == 0;
-  if (exists && !MayReplace(existing, target_)) return;
+  if (exists && !MayReplace(existing, target_)) {
+    if (S_ISDIR(existing.st_mode)) reason_ = std::strerror(EISDIR);
+    else if (!S_ISREG(existing.st_mode)) reason_ = "not a regular file";
+    else reason_ = std::strerror(::access(target_.c_str(), W_OK) != 0 ? errno : EACCES);
+    return;
+  }
   const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
   const int fd = ::mkstemp(temp_.data());
-  if (fd < 0) return;
+  if (fd < 0) {
+    reason_ = std::strerror(errno);
+    return;
+  }
+  signalTicket_ = RemoveOnSignal(temp_.c_str());
   if (::fchmod(fd, mode) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
+    reason_ = std::strerror(errno);
     ::close(fd);
     ::unlink(temp_.c_str());
+    ForgetOnSignal(signalTicket_);
   }
 }
 
@@ -59,21 +74,28 @@ AtomicFile::~AtomicFile() {
   if (!file_) return;
   std::fclose(file_);
   ::unlink(temp_.c_str());
+  ForgetOnSignal(signalTicket_);
 }
 
 void AtomicFile::Write(std::string_view text) {
   if (!file_ || failed_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail();
 }
 
 bool AtomicFile::Commit() {
   if (!file_) return false;
-  bool ok = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-  ok = std::fclose(file_) == 0 && ok;
+  if (!failed_ && (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)) Fail();
+  if (std::fclose(file_) != 0 && !failed_) Fail();
   file_ = nullptr;
-  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
-  if (!ok) ::unlink(temp_.c_str());
-  return ok;
+  if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) Fail();
+  if (failed_) ::unlink(temp_.c_str());
+  ForgetOnSignal(signalTicket_);
+  return !failed_;
+}
+
+void AtomicFile::Fail() {
+  if (!failed_) reason_ = std::strerror(errno);
+  failed_ = true;
 }
 
 }  // namespace quillet

@@ -31,13 +31,22 @@ class AtomicFile {
   // Flushes to disk and renames the temporary file over the target.
   // Returns false, leaving the target untouched, when any step failed.
   bool Commit();
+  // Why creating, writing or committing failed, in the system's words
+  // ("Permission denied", "No space left on device"), or "not a regular
+  // file"; empty while nothing failed.
+  const std::string& Reason() const { return reason_; }
 
  private:
+  void Fail();  // remembers the first failure and errno's reason for it
+
+
   std::string path_;    // as given
   std::string target_;  // the file replaced: path_ with symbolic links followed
   std::string temp_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string reason_;
+  int signalTicket_ = -1;  // the temporary file's removal on a fatal signal
 };
 
 }  // namespace quillet

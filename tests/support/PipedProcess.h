@@ -113,6 +113,7 @@ class PipedProcess {
     pid_ = -1;
     ProcessResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     result.out = std::move(text_[0]);
     result.err = std::move(text_[1]);
     return result;

@@ -58,6 +58,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   }
   ProcessResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;

@@ -10,6 +10,7 @@ namespace quillet::testing {
 
 struct ProcessResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended the process, 0 when it exited
   std::string out;
   std::string err;
 };
