@@ -22,8 +22,12 @@ void GetTableNames(Connection& connection, std::string_view pattern, bool extens
 }
 
 TableDefinitions LoadTable(Connection& connection, const std::string& entry) {
-  if (entry.empty()) throw Error("Missing TableName property");
-  return LoadDefinitions(connection.DescribeTable(entry));
+  if (entry.empty()) throw TableError("Missing TableName property", entry);
+  try {
+    return LoadDefinitions(connection.DescribeTable(entry));
+  } catch (const TableError& e) {
+    throw TableError(e.what(), entry, e.Column());
+  }
 }
 
 }  // namespace quillet

@@ -21,9 +21,10 @@ void GetAliasNames(const Engine& engine, std::vector<std::string>& list);
 void GetTableNames(Connection& connection, std::string_view pattern, bool extensions, bool systemTables,
                    std::vector<std::string>& list);
 
-// The field and index records of the table that entry names. Throws Error
-// "Missing TableName property" for an empty entry, else the driver's error or
-// the record rules' error.
+// The field and index records of the table that entry names. Throws the
+// driver's error, which names the table itself, or TableError naming entry
+// (and the column where there is one) with the message unchanged: "Missing
+// TableName property" for an empty entry, or the record rules' error.
 TableDefinitions LoadTable(Connection& connection, const std::string& entry);
 
 }  // namespace quillet

@@ -113,7 +113,7 @@ TFieldDefs LoadFieldDefs(const TableDescription& table) {
     ++position;  // a skipped column still takes its position
     std::optional<TypeAndSize> mapped = MapKind(column);
     if (!mapped) continue;
-    if (!SizeFits(mapped->type, mapped->size)) throw Error("Invalid field size");
+    if (!SizeFits(mapped->type, mapped->size)) throw TableError("Invalid field size", "", column.name);
     TFieldDef field;
     field.Name = UniqueFieldName(fields, column.name);
     field.DataType = mapped->type;
@@ -151,7 +151,7 @@ TIndexDefs LoadIndexDefs(const TableDescription& table, const TFieldDefs& fields
     }
     for (const TIndexDef& earlier : indexes)
       if (EqualIgnoringAsciiCase(earlier.Name, def.Name))
-        throw Error("Duplicate index name '" + def.Name + "'");
+        throw TableError("Duplicate index name '" + def.Name + "'", "");
     indexes.push_back(std::move(def));
   }
   return indexes;

@@ -11,12 +11,12 @@ namespace quillet {
 
 // Builds the field records of a table from its column descriptions, in column
 // order: one record per column of a kind the catalog knows, names made unique
-// without regard to case by "%s_%d". Throws Error "Invalid field size" when a
-// size lies outside its type's limits.
+// without regard to case by "%s_%d". Throws TableError "Invalid field size",
+// naming the column, when a size lies outside its type's limits.
 TFieldDefs LoadFieldDefs(const TableDescription& table);
 
 // Builds the index records from the index descriptions, naming each key
-// column by the field record that carries its position. Throws Error
+// column by the field record that carries its position. Throws TableError
 // "Duplicate index name '%s'" on a second index of the same name.
 TIndexDefs LoadIndexDefs(const TableDescription& table, const TFieldDefs& fields);
 

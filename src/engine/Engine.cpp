@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "common/Error.h"
+#include "common/ExecutablePath.h"
 #include "common/RegularFile.h"
 #include "common/Text.h"
 #include "engine/OdbcDriver.h"
@@ -62,6 +63,16 @@ std::unique_ptr<Connection> Engine::Connect(const std::string& alias, const std:
     return OpenOdbc(definition, user, password);
   }
   throw Error("Unknown database alias: " + alias);
+}
+
+std::vector<ProtectedFile> FilesInUse(const Engine& engine, const Connection* connection,
+                                      const std::string& settingsFile) {
+  std::vector<ProtectedFile> files;
+  if (connection) files.push_back({connection->DatabaseFile(), "the database being read"});
+  for (const std::string& aliasFile : engine.AliasFiles()) files.push_back({aliasFile, "the alias file"});
+  files.push_back({settingsFile, "the settings file"});
+  files.push_back({ExecutablePath(), "the running program"});
+  return files;
 }
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 // turn the descriptions into records.
 #pragma once
 
+#include "common/ProtectedFiles.h"
 #include "engine/AliasFile.h"
 #include "engine/Description.h"
 
@@ -30,6 +31,10 @@ class Connection {
   // table by table, exactly what it gives without the hint, errors included.
   // Never throws.
   virtual void Prefetch(const std::vector<std::string>& entries) { (void)entries; }
+
+  // The file the database lives in, for a driver that reads one (SQLite);
+  // empty for a server. Nothing may be written over it while it is read.
+  virtual std::string DatabaseFile() const { return {}; }
 };
 
 class Engine {
@@ -62,5 +67,11 @@ class Engine {
   std::vector<AliasDefinition> Aliases() const;
   AliasSearch search_;
 };
+
+// The files no script may be written over while connection (may be null)
+// is open: its database file, the engine's alias files, the settings file
+// settingsFile and the running executable.
+std::vector<ProtectedFile> FilesInUse(const Engine& engine, const Connection* connection,
+                                      const std::string& settingsFile);
 
 }  // namespace quillet

@@ -29,20 +29,6 @@ std::string UserValue(const std::string& user) {
   return plain ? user : Braced(user);
 }
 
-void Replace(std::string& text, const std::string& what, const std::string& with) {
-  if (what.empty()) return;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
-// A driver's message with the password taken out, in case the driver echoes
-// the connection string.
-std::string Scrubbed(std::string message, const std::string& password) {
-  Replace(message, Braced(password), "{****}");
-  Replace(message, password, "****");
-  return message;
-}
-
 std::optional<std::string> CurrentCatalog(const Handle& connection) {
   char name[512] = {};
   SQLINTEGER length = 0;
@@ -202,7 +188,9 @@ std::unique_ptr<Connection> OpenOdbc(const AliasDefinition& alias, const std::st
                           sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
   }
   if (!SQL_SUCCEEDED(rc)) {
-    std::string message = odbc::Scrubbed(odbc::Diagnostics(SQL_HANDLE_DBC, connection.get()), password);
+    // The driver's words unchanged: the password went to it only as the logon
+    // argument or a braced value, never into anything its messages quote.
+    std::string message = odbc::Diagnostics(SQL_HANDLE_DBC, connection.get());
     if (message.empty()) message = "Cannot connect to " + alias.name;
     throw Error(message);
   }

@@ -68,6 +68,7 @@ class SqliteConnection final : public Connection {
   std::vector<std::string> TableNames(bool systemTables) override;
   TableDescription DescribeTable(const std::string& entry) override;
   void Prefetch(const std::vector<std::string>& entries) override;
+  std::string DatabaseFile() const override;
 
  private:
   struct TableInfo {
@@ -113,6 +114,12 @@ class SqliteConnection final : public Connection {
   std::size_t next_ = 0;              // the first of them not yet described
   std::deque<Prefetched> ready_;      // read ahead for pending_[next_] on
 };
+
+std::string SqliteConnection::DatabaseFile() const {
+  // SQLite's own record of the file it opened: absolute, whatever path_ was.
+  const char* file = sqlite3_db_filename(db_.get(), "main");
+  return file && *file ? std::string(file) : path_;
+}
 
 SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeoutMs)
     : path_(alias.database), enableBCD_(alias.enableBCD) {

@@ -1,11 +1,13 @@
 // What in a table's definitions will make the server reject its procedures,
-// told in plain words before the user runs the script. The script itself is
-// never changed by a finding.
+// or makes its block unsafe to write, told in plain words before the user
+// runs the script. A finding never changes a block that is written.
 #pragma once
 
 #include "catalog/Definitions.h"
 #include "generator/ProcedureOptions.h"
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,19 +20,55 @@ enum class FindingKind {
   UnknownType,         // a type text the server does not know
   UndescribedColumn,   // a column left out of every procedure
   SharedParameter,     // two columns give the same parameter name
+  UnwritableName,      // a name with a control character: the block is not written
+  TypeTooLong,         // a length beyond what the server accepts for its type
+  LongIdentifier,      // a procedure, parameter or column name over 128 characters
+  SameProcedureNames,  // an earlier table of the run has procedures of the same names
 };
 
 struct Finding {
   FindingKind kind;
-  std::string table;   // the table list entry
+  std::string table;   // the table list entry, as the catalog gave it
   std::string column;  // empty when the finding is about the whole table
-  std::string message;
+  std::string message; // names shown with their control characters made visible
 };
 
+// The longest identifier the server accepts, in characters.
+inline constexpr std::size_t kServerIdentifierLimit = 128;
+
+// The findings of the names a script cannot hold: the table's name (the
+// short name the block writes) or a column's name holding a control
+// character, where a line break would put text nobody generated on a line
+// of its own ("go", then any statement). Empty when the block can be written.
+std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table);
+
 // The findings of one table, in a fixed order: the table's own, then its
-// columns' in column order. Empty for a table whose procedures will compile.
+// columns' in column order. When its names cannot be written, only those
+// findings, since no block is written. Empty for a table whose procedures
+// will compile.
 std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
                                   const ProcedureOptions& options);
+
+// Whether findings let the table's block be written.
+bool BlockIsWritten(const std::vector<Finding>& findings);
+
+// The procedure names of the blocks written so far in one run. The server
+// keeps one procedure of a name, so of two tables whose short names differ
+// only in their owner (other.thing, public.thing) or in ASCII letter case,
+// the later block replaces the earlier table's procedures.
+class RunProcedureNames {
+ public:
+  // withSelect: the blocks hold the select procedure too.
+  explicit RunProcedureNames(bool withSelect = false) : withSelect_(withSelect) {}
+
+  // Records the procedure names of entry's block; the finding, for entry,
+  // when a table recorded earlier has the same ones.
+  std::optional<Finding> Add(const std::string& entry);
+
+ private:
+  bool withSelect_;
+  std::map<std::string, std::string> owners_;  // short name, upper-cased -> first entry
+};
 
 // "1 table needs attention", "3 tables need attention".
 std::string AttentionText(std::size_t tables);

@@ -10,12 +10,17 @@ void GenerateScript(Connection& connection, const std::vector<std::string>& entr
                     std::stop_token stop) {
   connection.Prefetch(entries);
   TextScript block;
+  RunProcedureNames written(options.IncludeSelect);
   for (const std::string& entry : entries) {
     if (stop.stop_requested()) return;
     const TableDefinitions table = LoadTable(connection, entry);
+    std::vector<Finding> findings = FindProblems(entry, table, options);
     block.Text().clear();
-    WriteProcedureBlock(block, entry, table, options, groupName);
-    sink(entry, table, block.Text());
+    if (BlockIsWritten(findings)) {
+      WriteProcedureBlock(block, entry, table, options, groupName);
+      if (std::optional<Finding> same = written.Add(entry)) findings.push_back(std::move(*same));
+    }
+    sink(entry, table, block.Text(), findings);
   }
 }
 

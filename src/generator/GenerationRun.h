@@ -1,8 +1,10 @@
-// One generation run: the blocks of the chosen tables, in the given order.
+// One generation run: the blocks of the chosen tables, in the given order,
+// each with its findings.
 #pragma once
 
 #include "catalog/Definitions.h"
 #include "engine/Engine.h"
+#include "generator/Findings.h"
 #include "generator/ProcedureOptions.h"
 
 #include <functional>
@@ -13,14 +15,18 @@
 
 namespace quillet {
 
-// Receives each table's complete block, with the entry and the records it
-// was built from.
-using BlockSink =
-    std::function<void(const std::string& entry, const TableDefinitions& table, std::string_view block)>;
+// Receives each table's complete block, with the entry, the records it was
+// built from and the table's findings. The block is empty when the findings
+// say it cannot be written.
+using BlockSink = std::function<void(const std::string& entry, const TableDefinitions& table,
+                                     std::string_view block, const std::vector<Finding>& findings)>;
 
-// Loads each table afresh and hands its block to sink, in order. The first
-// table that fails to load ends the run with its error; every block before it
-// has been handed on, and nothing of the failing table. A stop requested
+// Loads each table afresh and hands its block and findings to sink, in
+// order. A table whose names cannot be written gets no block, only its
+// findings, and the run goes on. A table whose procedures have the names of
+// an earlier table's in this run gets that finding too. The first table that
+// fails to load ends the run with its TableError; every block before it has
+// been handed on, and nothing of the failing table. A stop requested
 // through stop ends the run quietly before the next table: the table in
 // hand is finished first.
 void GenerateScript(Connection& connection, const std::vector<std::string>& entries,

@@ -1,5 +1,7 @@
 #include "generator/TypeText.h"
 
+#include "common/Text.h"
+
 namespace quillet {
 
 const std::array<std::string_view, kFieldTypeCount> SqlTypeNames = {
@@ -26,6 +28,14 @@ std::string FieldTypeText(const TFieldDef& field) {
     text += ')';
   }
   return text;
+}
+
+std::size_t ServerLengthLimit(std::string_view typeName) {
+  for (const std::string_view bytes : {"varchar", "char", "varbinary", "binary"})
+    if (EqualIgnoringAsciiCase(typeName, bytes)) return 8000;
+  for (const std::string_view characters : {"nvarchar", "nchar"})
+    if (EqualIgnoringAsciiCase(typeName, characters)) return 4000;
+  return 0;
 }
 
 }  // namespace quillet

@@ -17,4 +17,10 @@ extern const std::array<std::string_view, kFieldTypeCount> SqlTypeNames;
 // "(Size,Precision)" when Size is above 0. Never fails.
 std::string FieldTypeText(const TFieldDef& field);
 
+// The greatest length the server accepts in parentheses after typeName:
+// 8000 for varchar, char, varbinary and binary (bytes), 4000 for nvarchar
+// and nchar (characters); 0 for a type that takes no length. Letter case
+// counts as the server's type names do not: "VARCHAR" is varchar.
+std::size_t ServerLengthLimit(std::string_view typeName);
+
 }  // namespace quillet

@@ -51,7 +51,7 @@ RunOutcome Generate(Connection& connection, const std::vector<std::string>& entr
   RunOutcome outcome;
   try {
     GenerateScript(connection, entries, ProcedureOptions{}, "Clerks",
-                   [&](const std::string&, const TableDefinitions&, std::string_view block) {
+                   [&](const std::string&, const TableDefinitions&, std::string_view block, const std::vector<Finding>&) {
                      outcome.blocks.emplace_back(block);
                      if (outcome.blocks.size() == 1 && fault) fault();
                    });

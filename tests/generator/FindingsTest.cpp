@@ -86,5 +86,103 @@ TEST(Findings, ColumnFindingsNameTheirColumn) {
   EXPECT_EQ(found[1].message, "S: column Body (unknown type) has no parameter type and is left out of the procedures");
 }
 
+// A name with a control character: the block is not written, so that
+// finding is the table's only one, whatever else is wrong with it.
+TEST(Findings, NamesWithControlCharactersAreTheOnlyFinding) {
+  struct Case {
+    std::string entry;
+    std::vector<std::string> columns;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"dbo.t\ngo\ndrop table Payroll\ngo", {"id"},
+       {"dbo.t\\ngo\\ndrop table Payroll\\ngo: its name holds a line break; its procedures are not written"}},
+      {"a\tb", {"id"}, {"a\\tb: its name holds a tab; its procedures are not written"}},
+      {"T", {"id", "x\x01y", "ok", "z\r"},
+       {"T: its column x\\x01y holds the control character \\x01; its procedures are not written",
+        "T: its column z\\r holds a line break; its procedures are not written"}},
+      {"we\x1f.rd", {"id"}, {}},  // the owner is never written into the script
+      {"dbo.Plain", {"id"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TableDefinitions table;  // no key: a finding of its own when the names are fine
+    for (const std::string& column : c.columns) table.FieldDefs.push_back(Field(column, TFieldType::ftInteger));
+    const std::vector<Finding> found = FindProblems(c.entry, table, ProcedureOptions{});
+    EXPECT_EQ(BlockIsWritten(found), c.messages.empty());
+    if (c.messages.empty()) {
+      ASSERT_FALSE(found.empty());
+      EXPECT_EQ(found[0].kind, K::NoPrimaryKey);
+      continue;
+    }
+    std::vector<std::string> messages;
+    for (const Finding& f : found) {
+      EXPECT_EQ(f.kind, K::UnwritableName);
+      messages.push_back(f.message);
+    }
+    EXPECT_EQ(messages, c.messages);
+  }
+}
+
+TEST(Findings, LengthsBeyondWhatTheServerAccepts) {
+  const std::string name126(126, 'n'), name128(128, 'c'), name129(129, 'c');
+  // Two bytes, one character: the server counts characters.
+  std::string wide127;
+  for (int i = 0; i < 127; ++i) wide127 += "\xc3\xa9";
+  struct Case {
+    std::string entry;
+    TFieldDef field;
+    std::vector<K> kinds;
+  } cases[] = {
+      {"S", Field("a", TFieldType::ftString, 8000), {}},
+      {"S", Field("a", TFieldType::ftString, 8001), {K::TypeTooLong}},
+      {"S", Field("a", TFieldType::ftWideString, 4000), {}},
+      {"S", Field("a", TFieldType::ftWideString, 4001), {K::TypeTooLong}},
+      {"S", Field("a", TFieldType::ftBytes, 8001), {K::TypeTooLong}},
+      {"S", Field("a", TFieldType::ftVarBytes, 65535), {K::TypeTooLong}},
+      {"S", Field("a", TFieldType::ftTypedBinary, 9000), {K::TypeTooLong}},
+      {"S", Field("a", TFieldType::ftMemo, 9000), {}},  // text takes no length
+      {"dbo." + std::string(125, 'n'), Field("a", TFieldType::ftInteger), {}},
+      {"dbo." + name126, Field("a", TFieldType::ftInteger), {K::LongIdentifier}},
+      {"S", Field(name128, TFieldType::ftInteger), {K::LongIdentifier}},  // its parameter
+      {"S", Field(name129, TFieldType::ftInteger), {K::LongIdentifier}},  // the column itself, once
+      {"S", Field(wide127, TFieldType::ftInteger), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.substr(0, 10) + " " + c.field.Name.substr(0, 10) + " " + std::to_string(c.field.Size));
+    TableDefinitions table = Customer();
+    table.FieldDefs.push_back(c.field);
+    std::vector<K> kinds;
+    for (const Finding& f : FindProblems(c.entry, table, ProcedureOptions{})) kinds.push_back(f.kind);
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
+TEST(Findings, ProceduresOfTheSameNamesWithinOneRun) {
+  RunProcedureNames run;
+  const struct {
+    const char* entry;
+    const char* message;  // empty: no finding
+  } steps[] = {
+      {"other.thing", ""},
+      {"public.thing", "public.thing: its procedures Insthing, Updthing and Delthing have the names of those of "
+                       "other.thing, which running the script replaces"},
+      {"Thing", "Thing: its procedures InsThing, UpdThing and DelThing have the names of those of other.thing, "
+                "which running the script replaces"},
+      {"things", ""},
+      {"a.b.c", ""},
+      {"x.b.c", "x.b.c: its procedures Insb.c, Updb.c and Delb.c have the names of those of a.b.c, which running "
+                "the script replaces"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    const std::optional<Finding> found = run.Add(step.entry);
+    ASSERT_EQ(found.has_value(), *step.message != '\0');
+    if (!found) continue;
+    EXPECT_EQ(found->kind, K::SameProcedureNames);
+    EXPECT_EQ(found->table, step.entry);
+    EXPECT_EQ(found->message, step.message);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

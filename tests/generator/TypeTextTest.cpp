@@ -44,5 +44,17 @@ TEST(TypeText, SuffixFollowsSizeAndPrecision) {
   for (const Case& c : cases) EXPECT_EQ(FieldTypeText(c.field), c.text);
 }
 
+TEST(TypeText, LengthLimitsOfTheServersTypes) {
+  const struct {
+    const char* name;
+    std::size_t limit;
+  } cases[] = {
+      {"varchar", 8000}, {"char", 8000},  {"varbinary", 8000}, {"binary", 8000}, {"nvarchar", 4000},
+      {"nchar", 4000},   {"NVARCHAR", 4000}, {"int", 0},       {"numeric", 0},   {"text", 0},
+      {"varchar2", 0},   {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ServerLengthLimit(c.name), c.limit) << c.name;
+}
+
 }  // namespace
 }  // namespace quillet
