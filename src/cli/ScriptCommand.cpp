@@ -7,6 +7,8 @@
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/Version.h"
+#include "common/ProtectedFiles.h"
+#include "common/VisibleText.h"
 #include "generator/Findings.h"
 #include "generator/GenerationRun.h"
 #include "session/ProjectData.h"
@@ -14,14 +16,29 @@
 #include "settings/Configuration.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace quillet {
 namespace {
 
+// The error of a write to standard output that did not go through.
+Error StandardOutputError() {
+  return Error(std::string("Unable to write to standard output: ") + std::strerror(errno));
+}
+
 void Write(std::FILE* out, std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) throw Error("Stream write error");
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) throw StandardOutputError();
+}
+
+// A table's error as the command reports it: the window shows the message
+// beside the table it was generating, a command line has to name it.
+std::string TableErrorText(const TableError& e) {
+  std::string where = e.Table().empty() ? "\"\"" : VisibleText(e.Table());
+  if (!e.Column().empty()) where += ": column " + VisibleText(e.Column());
+  return where + ": " + e.what();
 }
 
 ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
@@ -46,7 +63,7 @@ std::vector<std::string> ChosenTables(const ScriptRequest& request, std::vector<
   if (request.all) return list;
   const std::set<std::string> listed(list.begin(), list.end());
   for (const std::string& name : request.tables)
-    if (!listed.count(name)) throw Error("table not found: " + name);
+    if (!listed.count(name)) throw Error("table not found: " + VisibleText(name));
   const std::set<std::string> named(request.tables.begin(), request.tables.end());
   const auto chosen = [&](const std::string& entry) {
     return named.count(entry) > 0 || std::any_of(request.patterns.begin(), request.patterns.end(),
@@ -82,7 +99,7 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   SortTableNames(list);
 
   if (request.action == ScriptRequest::Action::List) {
-    for (const std::string& entry : list) Write(out, entry + "\n");
+    for (const std::string& entry : list) Write(out, VisibleText(entry) + "\n");
     return 0;
   }
 
@@ -90,28 +107,30 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   const std::string group = request.group.value_or(config.ReadString("Settings", "GroupName", "UserGroup"));
   const ProcedureOptions options = Options(request, config);
   std::size_t tablesWithFindings = 0;
-  // Each block goes out whole; its findings follow it on the error stream.
-  const auto warn = [&](const std::string& entry, const TableDefinitions& table) {
-    const std::vector<Finding> findings = FindProblems(entry, table, options);
-    for (const Finding& finding : findings)
-      std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
-    tablesWithFindings += findings.empty() ? 0 : 1;
-  };
-  // An output file appears only when every table was generated.
+  // An output file appears only when every table was generated, and never
+  // in place of a file the run reads or needs.
   std::optional<AtomicFile> file;
-  if (request.outputFile && !file.emplace(*request.outputFile).Ok())
-    throw Error("Cannot create file " + *request.outputFile);
+  const std::vector<ProtectedFile> inUse = FilesInUse(engine, &project.Database(), config.FileName());
+  if (request.outputFile) {
+    const std::string& path = *request.outputFile;
+    RefuseProtectedTarget(path, inUse);
+    if (!file.emplace(path).Ok()) throw Error("Cannot create file " + path + ": " + file->Reason());
+  }
   // A file per table is complete before the next table is loaded.
   std::optional<ScriptDirectory> directory;
-  if (request.outputDir) directory.emplace(*request.outputDir, tables);
+  if (request.outputDir) directory.emplace(*request.outputDir, tables, inUse);
+  // Each block goes out whole; its findings follow it on the error stream.
   GenerateScript(project.Database(), tables, options, group,
-                 [&](const std::string& entry, const TableDefinitions& table, std::string_view block) {
+                 [&](const std::string&, const TableDefinitions&, std::string_view block,
+                     const std::vector<Finding>& findings) {
                    if (file) file->Write(block);
                    else if (directory) directory->Write(block);
                    else Write(out, block);
-                   warn(entry, table);
+                   for (const Finding& finding : findings)
+                     std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
+                   tablesWithFindings += findings.empty() ? 0 : 1;
                  });
-  if (file && !file->Commit()) throw Error("Stream write error");
+  if (file && !file->Commit()) throw Error("Unable to write to " + file->Path() + ": " + file->Reason());
   if (request.strict && tablesWithFindings > 0) throw Error(AttentionText(tablesWithFindings));
   return 0;
 }
@@ -137,8 +156,12 @@ int RunScriptCommand(const std::vector<std::string>& arguments, std::FILE* out, 
   }
   try {
     const int status = Run(request, out, err);
-    if (std::fflush(out) != 0) throw Error("Stream write error");
+    if (std::fflush(out) != 0) throw StandardOutputError();
     return status;
+  } catch (const TableError& e) {
+    std::fflush(out);
+    std::fprintf(err, "quillet-script: %s\n", TableErrorText(e).c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fflush(out);
     std::fprintf(err, "quillet-script: %s\n", e.what());

@@ -5,6 +5,8 @@
 #include "common/Text.h"
 #include "generator/ProcedureScript.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -52,19 +54,26 @@ std::vector<std::string> ScriptFileNames(const std::vector<std::string>& entries
   return names;
 }
 
-ScriptDirectory::ScriptDirectory(std::string directory, const std::vector<std::string>& entries)
-    : directory_(std::move(directory)), names_(ScriptFileNames(entries)) {
-  std::error_code error;
-  std::filesystem::create_directories(directory_, error);
-  if (!std::filesystem::is_directory(directory_, error)) throw Error("Cannot create directory " + directory_);
+ScriptDirectory::ScriptDirectory(std::string directory, const std::vector<std::string>& entries,
+                                 std::vector<ProtectedFile> protectedFiles)
+    : directory_(std::move(directory)), names_(ScriptFileNames(entries)), protected_(std::move(protectedFiles)) {
+  std::error_code made, checked;
+  std::filesystem::create_directories(directory_, made);
+  if (!std::filesystem::is_directory(directory_, checked)) {
+    const std::error_code& why = made ? made : checked;
+    throw Error("Cannot create directory " + directory_ + ": " +
+                (why ? why.message() : std::string(std::strerror(ENOTDIR))));
+  }
 }
 
 void ScriptDirectory::Write(std::string_view block) {
   const std::string path = (std::filesystem::path(directory_) / names_.at(next_++)).string();
+  if (block.empty()) return;
+  RefuseProtectedTarget(path, protected_);
   AtomicFile file(path);
-  if (!file.Ok()) throw Error("Cannot create file " + path);
+  if (!file.Ok()) throw Error("Cannot create file " + path + ": " + file.Reason());
   file.Write(block);
-  if (!file.Commit()) throw Error("Stream write error");
+  if (!file.Commit()) throw Error("Unable to write to " + path + ": " + file.Reason());
 }
 
 }  // namespace quillet

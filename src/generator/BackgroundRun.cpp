@@ -22,8 +22,9 @@ void BackgroundRun::Work(std::stop_token stop, std::vector<std::string> entries,
   try {
     GenerateScript(
         connection_, entries, options, groupName,
-        [&](const std::string& entry, const TableDefinitions& table, std::string_view block) {
-          Finished finished{entry, std::string(block), FindProblems(entry, table, options)};
+        [&](const std::string& entry, const TableDefinitions&, std::string_view block,
+            const std::vector<Finding>& findings) {
+          Finished finished{entry, std::string(block), findings};
           const std::lock_guard lock(mutex_);
           ready_.push_back(std::move(finished));
           ++done_;

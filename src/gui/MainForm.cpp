@@ -2,6 +2,8 @@
 
 #include "catalog/Catalog.h"
 #include "generator/BackgroundRun.h"
+#include "common/ProtectedFiles.h"
+#include "common/VisibleText.h"
 #include "generator/GenerationRun.h"
 #include "gui/Artwork.h"
 #include "gui/ErrorReport.h"
@@ -273,7 +275,8 @@ void TMainForm::FormShow() {
   SortTableNames(list);
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(list.size()));
-  for (const std::string& entry : list) texts.append(QString::fromLocal8Bit(entry));
+  // A control character in a name is shown, never acted on by the list.
+  for (const std::string& entry : list) texts.append(QString::fromLocal8Bit(VisibleText(entry)));
   static_cast<UniformWidthDelegate*>(listDelegate_)->SetTextWidth(WidestText(texts, ListView->fontMetrics()));
   entries_ = std::move(list);
   listModel_->setStringList(texts);
@@ -336,7 +339,8 @@ void TMainForm::FormCloseQuery() {
 
 void TMainForm::GenerateProcedures(const std::string& tableName) {
   GenerateScript(project_.Database(), {tableName}, options_, Bytes(GroupEdit->text()),
-                 [this](const std::string&, const TableDefinitions&, std::string_view block) { Memo->Append(block); });
+                 [this](const std::string&, const TableDefinitions&, std::string_view block,
+                        const std::vector<Finding>&) { Memo->Append(block); });
 }
 
 void TMainForm::AddLine(std::string_view text) {
@@ -385,8 +389,10 @@ void TMainForm::RunTick() {
     Memo->Reserve(length, length / std::max<std::size_t>(portion.done, 1) * runTables_.size() / 64 * 65);
     Memo->Load(portion.text);
     for (const BackgroundRun::Block& block : portion.blocks) {
-      blockLines_[block.entry] =
-          static_cast<int>(Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
+      // A table whose block is not written has no line to go to.
+      if (block.size > 0)
+        blockLines_[block.entry] = static_cast<int>(
+            Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
       position += static_cast<long>(block.size);
     }
   }
@@ -480,6 +486,8 @@ void TMainForm::Button4Click() {
     const QString path = ChooseSaveFile(this, lastSaveName_, runSaveDialog_);
     if (path.isEmpty()) return;
     lastSaveName_ = path;
+    RefuseProtectedTarget(Bytes(path),
+                          FilesInUse(project_.DatabaseEngine(), &project_.Database(), config_.FileName()));
     SaveScriptFile(Bytes(path), Memo->Script());
   });
 }

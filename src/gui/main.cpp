@@ -1,4 +1,5 @@
 // quillet: the desktop program.
+#include "common/SwitchWiping.h"
 #include "common/Version.h"
 #include "engine/Engine.h"
 #include "gui/Startup.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   }
   // The settings store exists before anything else and outlives everything.
   const quillet::TConfiguration configuration;
+  // Every argument is read for switches, so every -P value goes.
+  quillet::WipeSwitchValues(argc, argv, 'P', false);
   QApplication application(argc, argv);
   // The desktop entry's name, by which a Wayland desktop finds the icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));

@@ -142,7 +142,7 @@ TEST_F(ScriptCommand, AFailingTableEndsTheRunAfterTheCompleteBlocksBeforeIt) {
   ExecuteSqlite(dir / "shop.db", "create table Broken (id integer primary key, big varchar(9000));");
   const ProcessResult r = Run({"-AShop", "Customer", "Alpha", "Broken"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quillet-script: Invalid field size\n");
+  EXPECT_EQ(r.err, "quillet-script: Broken: column big: Invalid field size\n");
   const ProcessResult good = Run({"-AShop", "Alpha", "Customer"});
   EXPECT_EQ(r.out, good.out.substr(0, good.out.find("\r\n/* Customer")));  // Alpha, then Broken fails
 
@@ -154,6 +154,29 @@ TEST_F(ScriptCommand, AFailingTableEndsTheRunAfterTheCompleteBlocksBeforeIt) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);
 }
 
+// The catalog's own messages name no table; the command adds the table
+// list entry, and the column where there is one.
+TEST_F(ScriptCommand, TableErrorsNameTheirTableAndColumn) {
+  ExecuteSqlite(dir / "shop.db",
+                "create table Broken (id integer primary key, big varchar(9000));"
+                "create table \"Line\nBreak\" (id integer primary key, \"wide\tone\" nvarchar(9000));"
+                "create table \"\" (id integer primary key);");
+  const struct {
+    std::string table;
+    std::string err;
+  } cases[] = {
+      {"Broken", "quillet-script: Broken: column big: Invalid field size\n"},
+      {"Line\nBreak", "quillet-script: Line\\nBreak: column wide\\tone: Invalid field size\n"},
+      {"", "quillet-script: \"\": Missing TableName property\n"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = Run({"-AShop", c.table});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(ScriptCommand, OutputFileHoldsExactlyTheScript) {
   const ProcessResult toOut = Run({"-AShop", "--all"});
   const ProcessResult toFile = Run({"-AShop", "--all", "--output=" + (dir / "all.sql")});
@@ -162,7 +185,8 @@ TEST_F(ScriptCommand, OutputFileHoldsExactlyTheScript) {
   EXPECT_EQ(ReadFile(dir / "all.sql"), toOut.out);
   const ProcessResult nowhere = Run({"-AShop", "--all", "--output=" + (dir / "no/such/dir/x.sql")});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_EQ(nowhere.err, "quillet-script: Cannot create file " + (dir / "no/such/dir/x.sql") + "\n");
+  EXPECT_EQ(nowhere.err,
+            "quillet-script: Cannot create file " + (dir / "no/such/dir/x.sql") + ": No such file or directory\n");
 }
 
 TEST_F(ScriptCommand, SelectAndScopeIdentityComeFromConfigAndOptions) {

@@ -53,13 +53,13 @@ TEST_F(ScriptFault, AFullDiskKeepsTheOldOutputFile) {
   const std::string path = disk / "all.sql";
   WriteFile(path, kOldScript);
   ASSERT_TRUE(disk.Fill());
-  ExpectOutputRefused(path, "Stream write error");
+  ExpectOutputRefused(path, "Unable to write to " + path + ": No space left on device");
   EXPECT_EQ(ReadFile(path), kOldScript);
 
   // No old file: none is made.
   fs::remove(path);
   ASSERT_TRUE(disk.Fill());
-  ExpectOutputRefused(path, "Stream write error");
+  ExpectOutputRefused(path, "Unable to write to " + path + ": No space left on device");
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -111,9 +111,9 @@ TEST_F(ScriptFault, AReadOnlyFileSystemKeepsTheOldOutputFile) {
   const std::string path = disk / "all.sql";
   WriteFile(path, kOldScript);
   ASSERT_TRUE(disk.MakeReadOnly());
-  ExpectOutputRefused(path, "Cannot create file " + path);
+  ExpectOutputRefused(path, "Cannot create file " + path + ": Read-only file system");
   EXPECT_EQ(ReadFile(path), kOldScript);
-  ExpectOutputRefused(disk / "new.sql", "Cannot create file " + (disk / "new.sql"));
+  ExpectOutputRefused(disk / "new.sql", "Cannot create file " + (disk / "new.sql") + ": Read-only file system");
 }
 
 TEST_F(ScriptFault, AReadOnlyDirectoryKeepsTheOldOutputFile) {
@@ -122,7 +122,7 @@ TEST_F(ScriptFault, AReadOnlyDirectoryKeepsTheOldOutputFile) {
   const std::string path = dir / "out/all.sql";
   WriteFile(path, kOldScript);
   fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::owner_exec);
-  ExpectOutputRefused(path, "Cannot create file " + path);
+  ExpectOutputRefused(path, "Cannot create file " + path + ": Permission denied");
   EXPECT_EQ(ReadFile(path), kOldScript);
 }
 
@@ -134,7 +134,7 @@ TEST_F(ScriptFault, AReadOnlyOutputFileIsNeverReplaced) {
   for (const fs::perms mode : {fs::perms::owner_read, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}) {
     WriteFile(path, kOldScript);
     fs::permissions(path, mode);
-    ExpectOutputRefused(path, "Cannot create file " + path);
+    ExpectOutputRefused(path, "Cannot create file " + path + ": Permission denied");
     EXPECT_EQ(ReadFile(path), kOldScript);
     EXPECT_EQ(fs::status(path).permissions(), mode);
     fs::permissions(path, fs::perms::owner_all);
@@ -142,9 +142,9 @@ TEST_F(ScriptFault, AReadOnlyOutputFileIsNeverReplaced) {
   // A directory, a pipe or a device in the file's place is no file to replace.
   fs::remove(path);
   fs::create_directory(path);
-  ExpectOutputRefused(path, "Cannot create file " + path);
+  ExpectOutputRefused(path, "Cannot create file " + path + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(path));
-  ExpectOutputRefused("/dev/null", "Cannot create file /dev/null");
+  ExpectOutputRefused("/dev/null", "Cannot create file /dev/null: not a regular file");
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
@@ -165,11 +165,11 @@ TEST_F(ScriptFault, AFullStandardOutputFailsTheRun) {
   const ProcessResult r = RunProcess("/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", Program(), "-AShop", "--all"},
                                      Environment());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quillet-script: Stream write error\n");
+  EXPECT_EQ(r.err, "quillet-script: Unable to write to standard output: No space left on device\n");
   const ProcessResult list =
       RunProcess("/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", Program(), "-AShop", "--list"}, Environment());
   EXPECT_EQ(list.status, 1);
-  EXPECT_EQ(list.err, "quillet-script: Stream write error\n");
+  EXPECT_EQ(list.err, "quillet-script: Unable to write to standard output: No space left on device\n");
 }
 
 // A database file that is damaged or no database: the run fails at once,

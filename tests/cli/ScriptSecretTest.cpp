@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 extern char** environ;
@@ -117,6 +119,57 @@ TEST_F(ScriptSecret, TheCommandLeavesTheEnvironmentAlone) {
   std::fclose(err);
 }
 
+// A password of one letter, a common word or the user name is only a
+// password: every message reads exactly as it does with any other, nothing
+// in it masked or cut out.
+TEST_F(ScriptSecret, ShortAndCommonPasswordsLeaveMessagesWhole) {
+  const std::vector<std::string> runs[] = {
+      {"-ANoSuchAlias", "-Usa", "--all"},
+      {"-AShop", "-Usa", "NoSuchTable"},
+      {"-AShop", "-Usa", "Audit", "--strict"},
+      {"-AShop", "-Usa", "--all", "--output=" + (dir / "no/such/dir/all.sql")},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    std::vector<std::string> withCanary = arguments;
+    withCanary.push_back("-P" + kCanary);
+    const ProcessResult reference = Run(withCanary);
+    ASSERT_EQ(reference.status, 1);
+    for (const std::string password : {"a", "e", "s", "user", "sa", "Shop", "table", "quillet-script"}) {
+      SCOPED_TRACE(arguments.front() + " " + arguments.back() + " -P" + password);
+      std::vector<std::string> switched = arguments;
+      switched.push_back("-P" + password);
+      const ProcessResult r = Run(switched);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, reference.err);
+      EXPECT_EQ(Run(arguments, {{"QUILLET_PASSWORD", password}}).err, reference.err);
+    }
+  }
+}
+
+// The value of -P is overwritten in the process's own argument bytes, which
+// /proc/<pid>/cmdline and ps show every user of the machine while it runs;
+// every other argument stays readable there.
+TEST_F(ScriptSecret, ThePasswordLeavesTheVisibleCommandLine) {
+  std::string sql = "begin;";
+  for (int i = 0; i < 1000; ++i) sql += "create table k" + std::to_string(i) + " (a int, b text);";
+  ExecuteSqlite(dir / "shop.db", sql + "commit;");
+  const std::vector<std::string> arguments = {"-AShop", "-Usa", "-P" + kCanary, "--all", "--output=" + (dir / "out.sql"),
+                                              "-P"};
+  // Its warnings fill the unread error pipe: the run waits there.
+  PipedProcess run(Program(), arguments, Environment());
+  ASSERT_TRUE(run.WaitForOutput(2));
+  std::ifstream in("/proc/" + std::to_string(run.Pid()) + "/cmdline", std::ios::binary);
+  const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string expected = Program() + '\0';
+  const std::vector<std::string> visible = {"-AShop", "-Usa", "-P" + std::string(kCanary.size(), 'x'), "--all",
+                                            "--output=" + (dir / "out.sql"), "-P"};
+  for (const std::string& argument : visible)
+    expected += argument + '\0';
+  EXPECT_EQ(cmdline, expected);
+  EXPECT_EQ(cmdline.find(kCanary), std::string::npos);
+  run.Finish();
+}
+
 // On the PostgreSQL test server: the right password, a wrong one, through a
 // data source name (SQLConnect) and through a connection string (PWD={...}).
 TEST_F(ScriptSecret, SuccessAndFailureOnPostgres) {
@@ -137,31 +190,65 @@ TEST_F(ScriptSecret, SuccessAndFailureOnPostgres) {
     }
     RunBothWays(server.password, {alias, "-U" + server.user, "--list"}, 0);
     RunBothWays(kCanary, {alias, "-U" + server.user, "--all"}, 1);
-    // A server that names the user in its refusal: the user name is the
-    // password here, and the message must still not show it.
-    RunBothWays(kCanary, {alias, "-U" + kCanary, "--all"}, 1);
+    // A server that names the user in its refusal, the user name being the
+    // password here: the message names the user as it does for any other
+    // password. Cutting the text out would garble the message and, by the
+    // gap, tell the password.
+    const ProcessResult same = Run({alias, "-U" + kCanary, "-P" + kCanary, "--all"});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_EQ(same.err, Run({alias, "-U" + kCanary, "-Pother", "--all"}).err);
+  }
+}
+
+// The server's refusal of a short or common password, or of the user name as
+// password, reads exactly as for any other wrong password: "password
+// authentication failed for user "quillet"", never with letters masked.
+TEST_F(ScriptSecret, ShortAndCommonPasswordsOnPostgres) {
+  QUILLET_REQUIRE_TEST_SERVER(server);
+  WriteFile(dir / "Aliases.ini", "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server) + "\n");
+  const std::string user = server.user;
+  const std::string refusal = "password authentication failed for user \"" + user + "\"";
+  for (const std::string& alias : std::vector<std::string>{"-APg", "-A" + std::string(odbc_test::kDsn)}) {
+    const ProcessResult reference = Run({alias, "-U" + user, "-P" + kCanary, "--list"});
+    ASSERT_EQ(reference.status, 1);
+    ASSERT_NE(reference.err.find(refusal), std::string::npos) << reference.err;
+    for (const std::string& password : {std::string("a"), std::string("e"), std::string("u"), std::string("user"),
+                                        user, user.substr(0, 3), std::string("password"), std::string("failed")}) {
+      SCOPED_TRACE(alias + " -P" + password);
+      const ProcessResult r = Run({alias, "-U" + user, "-P" + password, "--list"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, reference.err);
+      EXPECT_EQ(Run({alias, "-U" + user, "--list"}, {{"QUILLET_PASSWORD", password}}).err, reference.err);
+    }
   }
 }
 
 // The driver's message for a refused logon, which may quote what it was
-// given, comes without the password, whichever way the credentials went.
+// given, comes without the password, whichever way the credentials went,
+// and reads the same whatever the password was.
 TEST(OdbcSecret, RefusedLogonMessagesLeaveThePasswordOut) {
   QUILLET_REQUIRE_TEST_SERVER(server);
   const AliasDefinition aliases[] = {odbc_test::DsnAlias(),
                                      odbc_test::StringAlias(odbc_test::PostgresConnectionString(server))};
   for (const AliasDefinition& alias : aliases) {
+    // The second user name is part of the password: the message names the
+    // user, and holds the password nowhere.
+    const std::string password = "Pw" + kCanary;
     for (const std::string& user : {server.user, kCanary}) {
       SCOPED_TRACE(alias.dsn.empty() ? "connection string" : "data source name");
-      std::string message;
-      try {
-        OpenOdbc(alias, user, kCanary);
-        ADD_FAILURE() << "the wrong password was taken";
-      } catch (const Error& e) {
-        message = e.what();
-      }
-      EXPECT_NE(message, "");
-      EXPECT_EQ(message.find(kCanary), std::string::npos) << message;
-      EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
+      const auto refusal = [&](const std::string& tried) {
+        try {
+          OpenOdbc(alias, user, tried);
+          ADD_FAILURE() << "the wrong password was taken";
+        } catch (const Error& e) {
+          return std::string(e.what());
+        }
+        return std::string();
+      };
+      const std::string message = refusal(password);
+      EXPECT_EQ(message.find(password), std::string::npos) << message;
+      EXPECT_NE(message.find("password authentication failed for user \""), std::string::npos) << message;
+      for (const std::string& other : {std::string("a"), std::string("e"), user}) EXPECT_EQ(refusal(other), message);
     }
   }
 }

@@ -63,7 +63,8 @@ class MainFormTest : public ::testing::Test {
     auto connection = engine.Connect("Demo", "", "");
     std::string text;
     GenerateScript(*connection, tables, options, group,
-                   [&text](const std::string&, const TableDefinitions&, std::string_view block) { text += block; });
+                   [&text](const std::string&, const TableDefinitions&, std::string_view block,
+                           const std::vector<Finding>&) { text += block; });
     return text;
   }
 
