@@ -56,12 +56,11 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(Follo
     return;
   }
   const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
-  const int fd = ::mkstemp(temp_.data());
+  const int fd = CreateRemovedOnSignal(temp_.data(), signalTicket_);
   if (fd < 0) {
     reason_ = std::strerror(errno);
     return;
   }
-  signalTicket_ = RemoveOnSignal(temp_.c_str());
   if (::fchmod(fd, mode) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
     reason_ = std::strerror(errno);
     ::close(fd);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace quillet {
@@ -63,6 +64,19 @@ int RemoveOnSignal(const char* path) {
     return i;
   }
   return -1;
+}
+
+int CreateRemovedOnSignal(char* pathTemplate, int& ticket) {
+  sigset_t fatal, previous;
+  sigemptyset(&fatal);
+  for (const int signal : kSignals) sigaddset(&fatal, signal);
+  ::pthread_sigmask(SIG_BLOCK, &fatal, &previous);
+  const int fd = ::mkstemp(pathTemplate);
+  const int savedErrno = errno;
+  ticket = fd < 0 ? -1 : RemoveOnSignal(pathTemplate);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = savedErrno;
+  return fd;
 }
 
 void ForgetOnSignal(int ticket) {

@@ -12,6 +12,12 @@ namespace quillet {
 // is taken; the file is then left behind by such a signal, as before.
 int RemoveOnSignal(const char* path);
 
+// mkstemp(pathTemplate) with the file registered as RemoveOnSignal does,
+// the three signals held back in between so that none can come after the
+// file exists and before it is registered. Returns the descriptor (-1 with
+// errno set on failure) and sets ticket.
+int CreateRemovedOnSignal(char* pathTemplate, int& ticket);
+
 // Ends the registration of ticket (-1 does nothing). Call it after the file
 // has been renamed or removed, so that no moment is left uncovered.
 void ForgetOnSignal(int ticket);
