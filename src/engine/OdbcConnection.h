@@ -22,6 +22,8 @@ class OdbcConnection : public Connection {
   std::vector<std::string> TableNames(bool systemTables) override;
   TableDescription DescribeTable(const std::string& entry) override;
   void Prefetch(const std::vector<std::string>& entries) override;
+  // The file of a file-based database behind the driver (SQLite's), else empty.
+  std::string DatabaseFile() const override { return databaseFile_; }
 
   // The identity entry leads back to: as listed, else split at its first ".".
   TableIdentity IdentityOf(const std::string& entry) const;
@@ -45,6 +47,7 @@ class OdbcConnection : public Connection {
   NameArguments names_;
   bool postgres_ = false;
   std::optional<std::string> currentCatalog_;
+  std::string databaseFile_;
   std::map<std::string, TableIdentity> listed_;
   std::map<std::string, CatalogRows> prefetched_;
 };

@@ -4,6 +4,8 @@
 #include "engine/OdbcConnection.h"
 #include "engine/PostgresCatalog.h"
 
+#include <string_view>
+
 namespace quillet {
 namespace odbc {
 namespace {
@@ -37,6 +39,19 @@ std::optional<std::string> CurrentCatalog(const Handle& connection) {
   return std::string(name);
 }
 
+// The database file of a SQLite database reached through ODBC, as the
+// driver names the database it opened; empty for any other server.
+std::string SqliteDatabaseFile(const Handle& connection) {
+  char dbms[64] = {};
+  char name[4096] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_DBMS_NAME, dbms, sizeof dbms, &length)) ||
+      std::string_view(dbms) != "SQLite")
+    return {};
+  if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_DATABASE_NAME, name, sizeof name, &length))) return {};
+  return name;
+}
+
 }  // namespace
 
 OdbcConnection::OdbcConnection(Handle environment, Handle connection, bool enableBCD)
@@ -44,6 +59,7 @@ OdbcConnection::OdbcConnection(Handle environment, Handle connection, bool enabl
   names_ = ProbeNameArguments(connection_);
   postgres_ = odbc::IsPostgres(connection_);
   currentCatalog_ = CurrentCatalog(connection_);
+  databaseFile_ = SqliteDatabaseFile(connection_);
 }
 
 std::vector<std::string> OdbcConnection::TableNames(bool systemTables) {

@@ -3,6 +3,7 @@
 // link or symbolic link. The run is refused and the file stays byte for
 // byte; any other file is still replaced without asking.
 #include "cli/ScriptFixture.h"
+#include "engine/OdbcTestServer.h"
 
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,25 @@ TEST_F(ScriptProtectedFiles, ARunNeverWritesOverAFileItReadsOrNeeds) {
   const ProcessResult list = Run({"-AShop", "--list"});
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out, "Customer\n");
+}
+
+// A SQLite file reached through the ODBC driver is the database being read
+// as much as one the engine opens itself.
+TEST_F(ScriptProtectedFiles, ASqliteFileBehindOdbcIsRefusedToo) {
+  QUILLET_REQUIRE_TEST_SERVER(server);  // its ODBC configuration has the SQLite driver
+  ExecuteSqlite(dir / "lite.db", "create table Item (id integer primary key, v text);");
+  WriteFile(dir / "Aliases.ini", "[Lite]\nDriver=ODBC\nConnectionString=Driver=SQLite3;Database=" + (dir / "lite.db") + "\n");
+  const std::string before = ReadFile(dir / "lite.db");
+  fs::create_symlink(dir / "lite.db", dir / "sub/lite.sql");
+  for (const std::string& target : {dir / "lite.db", dir / "sub/lite.sql"}) {
+    const ProcessResult r = Run({"-ALite", "--all", "--output=" + target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Cannot create file " + target + ": it is the database being read"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(dir / "lite.db"), before);
+  }
+  const ProcessResult other = Run({"-ALite", "--all", "--output=" + (dir / "lite.sql")});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_NE(ReadFile(dir / "lite.sql").find("create procedure InsItem"), std::string::npos);
 }
 
 // A Config.ini that does not exist yet is still the place the settings go.
