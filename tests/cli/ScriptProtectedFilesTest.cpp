@@ -74,6 +74,18 @@ TEST_F(ScriptProtectedFiles, ARunNeverWritesOverAFileItReadsOrNeeds) {
   const ProcessResult list = Run({"-AShop", "--list"});
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out, "Customer\n");
+
+  // Other files are replaced as before, also one that merely shares a name
+  // with a protected file elsewhere.
+  const std::string script = Run({"-AShop", "--all"}).out;
+  ASSERT_FALSE(script.empty());
+  for (const std::string& target : {dir / "old.sql", dir / "sub/shop.db", dir / "sub/Config.ini"}) {
+    SCOPED_TRACE(target);
+    WriteFile(target, "old\r\n");
+    const ProcessResult r = Run({"-AShop", "--all", "--output=" + target});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(target), script);
+  }
 }
 
 // A SQLite file reached through the ODBC driver is the database being read
@@ -102,20 +114,6 @@ TEST_F(ScriptProtectedFiles, ConfigIniThatDoesNotExistYetIsRefusedToo) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("it is the settings file"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "Config.ini"));
-}
-
-// Other files are replaced as before, also one beside the database and one
-// that merely shares a name with a protected file elsewhere.
-TEST_F(ScriptProtectedFiles, OtherFilesAreReplacedWithoutAsking) {
-  const std::string script = Run({"-AShop", "--all"}).out;
-  ASSERT_FALSE(script.empty());
-  for (const std::string& target : {dir / "old.sql", dir / "sub/shop.db", dir / "sub/Config.ini"}) {
-    SCOPED_TRACE(target);
-    WriteFile(target, "old\r\n");
-    const ProcessResult r = Run({"-AShop", "--all", "--output=" + target});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(target), script);
-  }
 }
 
 }  // namespace

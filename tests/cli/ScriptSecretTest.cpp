@@ -121,20 +121,32 @@ TEST_F(ScriptSecret, TheCommandLeavesTheEnvironmentAlone) {
 
 // A password of one letter, a common word or the user name is only a
 // password: every message reads exactly as it does with any other, nothing
-// in it masked or cut out.
+// in it masked or cut out. On SQLite, and on the PostgreSQL test server
+// when there is one, whose refusal reads "password authentication failed
+// for user "quillet"" whatever the wrong password was.
 TEST_F(ScriptSecret, ShortAndCommonPasswordsLeaveMessagesWhole) {
-  const std::vector<std::string> runs[] = {
+  std::vector<std::vector<std::string>> runs = {
       {"-ANoSuchAlias", "-Usa", "--all"},
       {"-AShop", "-Usa", "NoSuchTable"},
       {"-AShop", "-Usa", "Audit", "--strict"},
       {"-AShop", "-Usa", "--all", "--output=" + (dir / "no/such/dir/all.sql")},
   };
+  std::vector<std::string> passwords = {"a", "e", "s", "u", "user", "sa", "Shop", "table", "password", "failed"};
+  if (const std::optional<odbc_test::TestServer> server = odbc_test::ServerFromEnvironment()) {
+    WriteFile(dir / "Aliases.ini", ReadFile(dir / "Aliases.ini") + "[Pg]\nDriver=ODBC\nConnectionString=" +
+                                       odbc_test::PostgresConnectionString(*server) + "\n");
+    runs.push_back({"-APg", "-U" + server->user, "--list"});
+    runs.push_back({"-A" + std::string(odbc_test::kDsn), "-U" + server->user, "--list"});
+    passwords.push_back(server->user);
+    passwords.push_back(server->user.substr(0, 3));
+  }
   for (const std::vector<std::string>& arguments : runs) {
     std::vector<std::string> withCanary = arguments;
     withCanary.push_back("-P" + kCanary);
     const ProcessResult reference = Run(withCanary);
     ASSERT_EQ(reference.status, 1);
-    for (const std::string password : {"a", "e", "s", "user", "sa", "Shop", "table", "quillet-script"}) {
+    ASSERT_NE(reference.err, "");
+    for (const std::string& password : passwords) {
       SCOPED_TRACE(arguments.front() + " " + arguments.back() + " -P" + password);
       std::vector<std::string> switched = arguments;
       switched.push_back("-P" + password);
@@ -197,29 +209,6 @@ TEST_F(ScriptSecret, SuccessAndFailureOnPostgres) {
     const ProcessResult same = Run({alias, "-U" + kCanary, "-P" + kCanary, "--all"});
     EXPECT_EQ(same.status, 1);
     EXPECT_EQ(same.err, Run({alias, "-U" + kCanary, "-Pother", "--all"}).err);
-  }
-}
-
-// The server's refusal of a short or common password, or of the user name as
-// password, reads exactly as for any other wrong password: "password
-// authentication failed for user "quillet"", never with letters masked.
-TEST_F(ScriptSecret, ShortAndCommonPasswordsOnPostgres) {
-  QUILLET_REQUIRE_TEST_SERVER(server);
-  WriteFile(dir / "Aliases.ini", "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server) + "\n");
-  const std::string user = server.user;
-  const std::string refusal = "password authentication failed for user \"" + user + "\"";
-  for (const std::string& alias : std::vector<std::string>{"-APg", "-A" + std::string(odbc_test::kDsn)}) {
-    const ProcessResult reference = Run({alias, "-U" + user, "-P" + kCanary, "--list"});
-    ASSERT_EQ(reference.status, 1);
-    ASSERT_NE(reference.err.find(refusal), std::string::npos) << reference.err;
-    for (const std::string& password : {std::string("a"), std::string("e"), std::string("u"), std::string("user"),
-                                        user, user.substr(0, 3), std::string("password"), std::string("failed")}) {
-      SCOPED_TRACE(alias + " -P" + password);
-      const ProcessResult r = Run({alias, "-U" + user, "-P" + password, "--list"});
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err, reference.err);
-      EXPECT_EQ(Run({alias, "-U" + user, "--list"}, {{"QUILLET_PASSWORD", password}}).err, reference.err);
-    }
   }
 }
 

@@ -55,13 +55,9 @@ TEST_F(ScriptSignal, TheTemporaryFileGoesWithTheProcess) {
     EXPECT_EQ(ReadFile(path), kOldScript);
     EXPECT_EQ(OthersBeside(path), std::vector<std::string>{});
   }
-}
 
-// A signal the caller has the process ignore (nohup) stays ignored: the run
-// finishes and replaces the file.
-TEST_F(ScriptSignal, AnIgnoredHangUpStaysIgnored) {
-  const std::string path = dir / "out/all.sql";
-  WriteFile(path, kOldScript);
+  // A signal the caller has the process ignore (nohup) stays ignored: the
+  // run finishes and replaces the file.
   PipedProcess run("/bin/sh", {"-c", "trap '' HUP; exec \"$0\" \"$@\"", Program(), "-AShop", "--all", "--output=" + path},
                    Environment());
   ASSERT_TRUE(run.WaitForOutput(2));
