@@ -149,19 +149,19 @@ TEST_F(ScriptLargeInput, AListOfAHundredThousandTables) {
   EXPECT_TRUE(std::set<std::string>(listed.begin(), listed.end()) == names);
 }
 
-// Names of every kind a catalog may hold: very long, with line breaks,
-// quotes, brackets, comment marks, format directives, bytes that are no
-// UTF-8, and a full stop, which ends the owner part of a table list entry.
+// Names of every kind a catalog may hold: very long, with quotes, brackets,
+// comment marks, format directives, bytes that are no UTF-8, and a full
+// stop, which ends the owner part of a table list entry. Names with a line
+// break cannot be written safely: their tables get no block, only a warning.
 TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
   std::string longName;
-  const std::string pieces[] = {"Long", "\r\n", "'", "\"", "[", "]", "*/", "/*", "--", "%s", "%n", "\xff\xfe", "\xc3(", " "};
+  const std::string pieces[] = {"Long", "'", "\"", "[", "]", "*/", "/*", "--", "%s", "%n", "\xff\xfe", "\xc3(", " "};
   for (std::size_t i = 0; longName.size() < 1000; ++i) longName += pieces[i % std::size(pieces)] + "x";
   longName.resize(1000);
   const std::vector<std::string> tables = {
-      longName, "Line\r\nBreak", "it's \"quoted\"", "[bracket]]s]", "end */ open /* -- %s %n %p", "\xff\xfe\xc3(\xe2\x82",
-      "own.er",
+      longName, "it's \"quoted\"", "[bracket]]s]", "end */ open /* -- %s %n %p", "\xff\xfe\xc3(\xe2\x82", "own.er",
   };
-  const std::vector<std::string> columnNames = {"id", longName, "a\r\nb", "q'\"", "]x[", "*/--", "%s%n", "\xff\xfe"};
+  const std::vector<std::string> columnNames = {"id", longName, "q'\"", "]x[", "*/--", "%s%n", "\xff\xfe"};
   std::string sql;
   for (const std::string& table : tables) {
     sql += "create table " + Quoted(table) + " (";
@@ -169,11 +169,33 @@ TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
       sql += (i ? ", " : "") + Quoted(columnNames[i]) + (i ? " varchar(20)" : " integer primary key");
     sql += ");";
   }
+  sql += "create table \"Line\r\nBreak\" (id integer primary key, v int);"
+         "create table \"zz\" (id integer primary key, \"a\r\nb\" int);";
   ExecuteSqlite(dir / "shop.db", sql);
 
   const ProcessResult r = Run({"-AShop", "--all"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");  // every table has a key, and no two columns share a parameter
+  // Every table has a key and no two columns share a parameter; what the
+  // server cannot take is the names over 128 characters.
+  std::vector<std::string> warnings;
+  for (std::size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+    warnings.push_back(r.err.substr(at, end - at));
+  std::vector<std::string> expected = {
+      "quillet-script: warning: Line\\r\\nBreak: its name holds a line break; its procedures are not written"};
+  const std::string tooLong = " is 1000 characters long, more than the 128 the server accepts \u2014 the procedures will not compile";
+  for (const std::string& table : tables) {
+    if (table == longName)
+      expected.push_back("quillet-script: warning: " + table +
+                         ": its procedure names are 1003 characters long, more than the 128 the server accepts \u2014 "
+                         "the procedures will not compile");
+    expected.push_back("quillet-script: warning: " + table + ": the name of column " + longName + tooLong);
+  }
+  expected.push_back("quillet-script: warning: zz: its column a\\r\\nb holds a line break; its procedures are not written");
+  std::sort(warnings.begin(), warnings.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(warnings, expected);
+  EXPECT_EQ(r.out.find("Break"), std::string::npos);
+  EXPECT_EQ(r.out.find("zz"), std::string::npos);
   std::size_t blocks = 0;
   for (std::size_t at = 0; (at = r.out.find(" procedures */\r\n", at)) != std::string::npos; ++at) ++blocks;
   EXPECT_EQ(blocks, tables.size());
@@ -204,7 +226,7 @@ TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
   }
 
   // Named on the command line, a table gives the same block as in --all.
-  const ProcessResult one = Run({"-AShop", tables[4]});
+  const ProcessResult one = Run({"-AShop", tables[3]});
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_NE(r.out.find(one.out), std::string::npos);
   EXPECT_EQ(BlockCount(one.out), 1u);
