@@ -10,9 +10,12 @@
 // CR LF, start with "\r\n/* ", keep its fixed lines in their places, keep
 // the table's name from ending or opening its comment, and grant to the
 // group. FindProblems must tell every missing primary key and undescribed
-// column, in messages that begin with the table's entry.
+// column, in messages that begin with the table's entry (control characters
+// shown visibly); a table whose name or a column's name holds a control
+// character gets only the findings that say its block is not written.
 #include "FuzzSupport.h"
 
+#include "common/VisibleText.h"
 #include "generator/Findings.h"
 #include "generator/ProcedureScript.h"
 
@@ -144,14 +147,21 @@ void CheckFindings(const std::string& entry, const TableDefinitions& table, cons
   const std::vector<Finding> findings = FindProblems(entry, table, options);
   bool primary = false;
   for (const TIndexDef& index : table.IndexDefs) primary = primary || index.Has(ixPrimary);
+  bool unwritable = HoldsControlCharacter(ShortTableName(entry));
+  for (const TFieldDef& field : table.FieldDefs) unwritable = unwritable || HoldsControlCharacter(field.Name);
+  Check(BlockIsWritten(findings) == !unwritable, "a name with a control character is told wrongly", entry);
   std::size_t noKey = 0, undescribed = 0;
   for (const Finding& finding : findings) {
     Check(finding.table == entry, "a finding names another table", finding.message);
-    Check(StartsWith(finding.message, entry + ": "), "a finding's message does not begin with the table",
+    Check(StartsWith(finding.message, VisibleText(entry) + ": "), "a finding's message does not begin with the table",
+          finding.message);
+    Check(!HoldsControlCharacter(finding.message), "a finding's message holds a control character", finding.message);
+    Check((finding.kind == FindingKind::UnwritableName) == unwritable, "an unwritable table has other findings",
           finding.message);
     noKey += finding.kind == FindingKind::NoPrimaryKey;
     undescribed += finding.kind == FindingKind::UndescribedColumn;
   }
+  if (unwritable) return;
   Check(noKey == (primary ? 0u : 1u), "a missing primary key is told wrongly", entry);
   Check(undescribed == table.Undescribed.size(), "undescribed columns are told wrongly", entry);
 }

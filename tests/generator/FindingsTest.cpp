@@ -123,6 +123,15 @@ TEST(Findings, NamesWithControlCharactersAreTheOnlyFinding) {
   }
 }
 
+// An undescribed column's type comes from the server as it reports it.
+TEST(Findings, ServerTypeTextsAreShownWithoutControlCharacters) {
+  TableDefinitions t = Customer();
+  t.Undescribed = {{"Shape", "geo\tmetry\n"}};
+  const std::vector<Finding> found = FindProblems("S", t, ProcedureOptions{});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "S: column Shape (geo\\tmetry\\n) has no parameter type and is left out of the procedures");
+}
+
 TEST(Findings, LengthsBeyondWhatTheServerAccepts) {
   const std::string name126(126, 'n'), name128(128, 'c'), name129(129, 'c');
   // Two bytes, one character: the server counts characters.
