@@ -133,7 +133,8 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   }
   for (const UndescribedColumn& column : table.Undescribed)
     add(FindingKind::UndescribedColumn, column.Name,
-        "column " + VisibleText(column.Name) + " (" + (column.ServerType.empty() ? "unknown type" : VisibleText(column.ServerType)) +
+        "column " + VisibleText(column.Name) + " (" +
+            (column.ServerType.empty() ? "unknown type" : VisibleText(column.ServerType)) +
             ") has no parameter type and is left out of the procedures");
   return findings;
 }

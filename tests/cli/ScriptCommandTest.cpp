@@ -235,7 +235,7 @@ TEST_F(ScriptCommand, ErrorsAndUsage) {
        "quillet-script: --output and --output-dir exclude each other\n" + std::string(kScriptSynopsis) +
            "Try 'quillet-script --help' for more.\n"},
       {{"-AShop", "--all", "--output-dir=" + (dir / "Aliases.ini/out")}, 1,
-       "quillet-script: Cannot create directory " + (dir / "Aliases.ini/out") + "\n"},
+       "quillet-script: Cannot create directory " + (dir / "Aliases.ini/out") + ": Not a directory\n"},
   };
   for (const Case& c : cases) {
     const ProcessResult r = Run(c.arguments);
@@ -374,7 +374,8 @@ TEST_F(ScriptCommand, OutputDirectoryFailingMidway) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     const std::string error =
-        c.directoryInItsPlace ? "Cannot create file " + out + "/" + files.at(c.failing) : "Invalid field size";
+        c.directoryInItsPlace ? "Cannot create file " + out + "/" + files.at(c.failing) + ": Is a directory"
+                              : "Broken: column big: Invalid field size";
     EXPECT_EQ(r.err.substr(r.err.rfind("quillet-script: ")), "quillet-script: " + error + "\n");
 
     std::vector<std::string> names = {files.at(last)};

@@ -88,7 +88,11 @@ TEST_F(ScriptFault, AFullDiskMidwayKeepsTheWholeFilesBeforeIt) {
   const ProcessResult r = Run({"-AShop", "--all", "--output-dir=" + out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "quillet-script: Stream write error\n");
+  const std::string prefix = "quillet-script: Unable to write to " + out + "/";
+  EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
+  const std::string suffix = ".sql: No space left on device\n";
+  EXPECT_TRUE(r.err.size() > suffix.size() && r.err.compare(r.err.size() - suffix.size(), suffix.size(), suffix) == 0)
+      << r.err;
   const std::vector<std::string> written = Names(out);
   EXPECT_GT(written.size(), 0u);
   EXPECT_LT(written.size(), 62u);

@@ -94,6 +94,11 @@ TEST_F(ScriptNames, ANameWithAControlCharacterGetsNoBlockButAWarning) {
     EXPECT_NE(line, "drop table Payroll");
     EXPECT_NE(line, "delete Payroll");
   }
+  // A file per table: the tables without a block get no file.
+  const ProcessResult files = Run({"-AShop", "--all", "--output-dir=" + (dir / "out")});
+  EXPECT_EQ(files.status, 0) << files.err;
+  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"Customer.sql"});
+  EXPECT_EQ(ReadFile(dir / "out/Customer.sql"), customer);
 }
 
 TEST_F(ScriptNames, TypesAndIdentifiersBeyondTheServersLimitsAreWarnedOf) {

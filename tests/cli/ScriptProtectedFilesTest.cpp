@@ -107,6 +107,22 @@ TEST_F(ScriptProtectedFiles, ASqliteFileBehindOdbcIsRefusedToo) {
   EXPECT_NE(ReadFile(dir / "lite.sql").find("create procedure InsItem"), std::string::npos);
 }
 
+// --output-dir names each file after its table: a database file that has
+// such a name in that directory is refused like --output onto it, and the
+// files before it are written.
+TEST_F(ScriptProtectedFiles, OutputDirectoryNeverWritesOverTheDatabase) {
+  ExecuteSqlite(dir / "Item.sql", "create table Apple (id integer primary key); create table Item (id integer primary key);");
+  WriteFile(dir / "Aliases.ini", "[Items]\nDriver=SQLite\nDatabase=Item.sql\n");
+  const std::string before = ReadFile(dir / "Item.sql");
+  const ProcessResult r = Run({"-AItems", "--all", "--output-dir=" + dir.Path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quillet-script: Cannot create file " + (dir / "Item.sql") + ": it is the database being read ("),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(dir / "Item.sql"), before);
+  EXPECT_NE(ReadFile(dir / "Apple.sql").find("create procedure InsApple"), std::string::npos);
+}
+
 // A Config.ini that does not exist yet is still the place the settings go.
 TEST_F(ScriptProtectedFiles, ConfigIniThatDoesNotExistYetIsRefusedToo) {
   fs::remove(dir / "Config.ini");
