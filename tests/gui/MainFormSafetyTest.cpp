@@ -64,7 +64,7 @@ class MainFormSafety : public ::testing::Test {
   }
 
   // Selects the tables shown as texts, alone, and runs Create define.
-  static void Generate(QWidget& form, const QStringList& texts) {
+  static void Generate(TMainForm& form, const QStringList& texts) {
     auto& list = Child<QListView>(form, "ListView");
     list.clearSelection();
     for (const QString& text : texts) {
@@ -73,6 +73,7 @@ class MainFormSafety : public ::testing::Test {
       list.selectionModel()->select(found.first(), QItemSelectionModel::Select);
     }
     QTest::mouseClick(&Child<QToolButton>(form, "NewBtn"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.RunInProgress(); }, 60000));
   }
 
   static std::vector<std::string> Findings(QWidget& form) {
