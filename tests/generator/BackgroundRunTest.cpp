@@ -97,7 +97,8 @@ std::string Script(Connection& connection, const std::vector<std::string>& entri
   std::string text;
   try {
     GenerateScript(connection, entries, {}, "Clerks",
-                   [&text](const std::string&, const TableDefinitions&, std::string_view block) { text += block; });
+                   [&text](const std::string&, const TableDefinitions&, std::string_view block,
+                           const std::vector<Finding>&) { text += block; });
   } catch (const Error&) {
   }
   return text;

@@ -79,7 +79,8 @@ class ScriptRunTest : public ::testing::Test {
     for (int i = 1; i <= count; ++i) tables.push_back(TableName(i));
     std::string text;
     GenerateScript(*connection, tables, {}, "UserGroup",
-                   [&text](const std::string&, const TableDefinitions&, std::string_view block) { text += block; });
+                   [&text](const std::string&, const TableDefinitions&, std::string_view block,
+                           const std::vector<Finding>&) { text += block; });
     return text;
   }
 
