@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "gui/MainForm.h"
+#include "session/ProjectData.h"
 #include "settings/Configuration.h"
 
 #include <QApplication>
@@ -13,8 +15,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,36 @@ T& Child(QObject& parent, const char* name) {
 
 // Lets pending events (layout, paint, deferred deletes) run.
 void Settle();
+
+// A window test's world: a scratch folder with one SQLite database made by
+// sql under the alias name, a session logged on to it, and a watcher that
+// records the error reports shown.
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest(const std::string& alias, const std::string& file, const std::string& sql)
+      : alias_(alias), database(scratch.Database(file, sql)), aliases(scratch.Aliases({{alias, database}})) {}
+
+  void SetUp() override { ConnectDatabase(project, alias_, "", "", [](const std::string&) {}); }
+
+  // A main window over the session, shown, with its first events run.
+  std::unique_ptr<TMainForm> Open() {
+    auto form = std::make_unique<TMainForm>(project, scratch.config);
+    form->show();
+    Settle();
+    return form;
+  }
+
+ private:
+  std::string alias_;
+
+ protected:
+  Scratch scratch;
+  std::string database;
+  std::string aliases;  // the alias file's path
+  Engine engine{aliases};
+  TProjectData project{engine};
+  ReportWatcher reports;
+};
 
 }  // namespace quillet::guitest
 

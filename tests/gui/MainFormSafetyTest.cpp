@@ -31,30 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainFormSafety : public ::testing::Test {
+class MainFormSafety : public WindowTest {
  protected:
-  Scratch scratch;
-  std::string database = scratch.Database(
-      "names.db",
-      "CREATE TABLE alpha (id INTEGER PRIMARY KEY, name VARCHAR(20));"
-      "CREATE TABLE \"t\ngo\ndrop table Payroll\ngo\" (id INTEGER PRIMARY KEY);"
-      "CREATE TABLE notes (id INTEGER PRIMARY KEY, \"body\tx\" TEXT);"
-      "CREATE TABLE \"other.thing\" (id INTEGER PRIMARY KEY, a INT);"
-      "CREATE TABLE \"public.thing\" (id INTEGER PRIMARY KEY, b INT);"
-      "CREATE TABLE wide (id INTEGER PRIMARY KEY, body VARCHAR(9000));");
-  std::string aliases = scratch.Aliases({{"Demo", database}});
-  Engine engine{aliases};
-  TProjectData project{engine};
-  ReportWatcher reports;
-
-  void SetUp() override { ConnectDatabase(project, "Demo", "", "", [](const std::string&) {}); }
-
-  std::unique_ptr<TMainForm> Open() {
-    auto form = std::make_unique<TMainForm>(project, scratch.config);
-    form->show();
-    Settle();
-    return form;
-  }
+  MainFormSafety()
+      : WindowTest("Demo", "names.db",
+                   "CREATE TABLE alpha (id INTEGER PRIMARY KEY, name VARCHAR(20));"
+                   "CREATE TABLE \"t\ngo\ndrop table Payroll\ngo\" (id INTEGER PRIMARY KEY);"
+                   "CREATE TABLE notes (id INTEGER PRIMARY KEY, \"body\tx\" TEXT);"
+                   "CREATE TABLE \"other.thing\" (id INTEGER PRIMARY KEY, a INT);"
+                   "CREATE TABLE \"public.thing\" (id INTEGER PRIMARY KEY, b INT);"
+                   "CREATE TABLE wide (id INTEGER PRIMARY KEY, body VARCHAR(9000));") {}
 
   static QStringList Shown(QWidget& form) {
     auto& list = Child<QListView>(form, "ListView");

@@ -36,15 +36,9 @@
 namespace quillet::guitest {
 namespace {
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public WindowTest {
  protected:
-  Scratch scratch;
-  std::string database = scratch.Database("tables.db", kTablesSql);
-  Engine engine{scratch.Aliases({{"Demo", database}})};
-  TProjectData project{engine};
-  ReportWatcher reports;
-
-  void SetUp() override { ConnectDatabase(project, "Demo", "", "", [](const std::string&) {}); }
+  MainFormTest() : WindowTest("Demo", "tables.db", kTablesSql) {}
 
   // A window shown as the start-up shows it, with the options dialog.
   std::unique_ptr<TMainForm> Open() {

@@ -20,16 +20,11 @@
 namespace quillet::guitest {
 namespace {
 
-class ScriptPaneTest : public ::testing::Test {
+class ScriptPaneTest : public WindowTest {
  protected:
-  Scratch scratch;
-  std::string database = scratch.Database("tables.db", kTablesSql);
-  Engine engine{scratch.Aliases({{"Demo", database}})};
-  TProjectData project{engine};
-  ReportWatcher reports;
+  ScriptPaneTest() : WindowTest("Demo", "tables.db", kTablesSql) {}
 
-  void SetUp() override { ConnectDatabase(project, "Demo", "", "", [](const std::string&) {}); }
-
+  // Shown and active, so that keys reach it.
   std::unique_ptr<TMainForm> Open() {
     auto form = std::make_unique<TMainForm>(project, scratch.config);
     form->show();

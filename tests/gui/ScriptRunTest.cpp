@@ -55,22 +55,9 @@ class Locker {
   sqlite3* db_ = nullptr;
 };
 
-class ScriptRunTest : public ::testing::Test {
+class ScriptRunTest : public WindowTest {
  protected:
-  Scratch scratch;
-  std::string database = scratch.Database("many.db", ManyTablesSql());
-  Engine engine{scratch.Aliases({{"Many", database}})};
-  TProjectData project{engine};
-  ReportWatcher reports;
-
-  void SetUp() override { ConnectDatabase(project, "Many", "", "", [](const std::string&) {}); }
-
-  std::unique_ptr<TMainForm> Open() {
-    auto form = std::make_unique<TMainForm>(project, scratch.config);
-    form->show();
-    Settle();
-    return form;
-  }
+  ScriptRunTest() : WindowTest("Many", "many.db", ManyTablesSql()) {}
 
   // The blocks of the first count tables, read on a connection of its own.
   std::string Expected(int count) {
