@@ -4,11 +4,15 @@
 #include "common/ExecutablePath.h"
 #include "common/RegularFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace quillet {
 
 ConfigurationPlace ChooseConfigurationPlace(const std::string& executableDirectory, bool fileBeside,
-                                            bool directoryWritable, const std::string& userConfigDirectory) {
-  if (fileBeside || directoryWritable || userConfigDirectory.empty())
+                                            bool directoryWritable, bool installed,
+                                            const std::string& userConfigDirectory) {
+  if (fileBeside || (directoryWritable && !installed) || userConfigDirectory.empty())
     return {executableDirectory + "Config.ini", false};
   return {userConfigDirectory + "Config.ini", true};
 }
@@ -16,8 +20,11 @@ ConfigurationPlace ChooseConfigurationPlace(const std::string& executableDirecto
 const ConfigurationPlace& ProcessConfigurationPlace() {
   static const ConfigurationPlace place = [] {
     const std::string directory = DirectoryOf(ExecutablePath());
+    std::error_code unused;  // a folder that cannot be examined counts as absent
     return ChooseConfigurationPlace(directory, KindOfFile(directory + "Config.ini") != FileKind::Missing,
-                                    DirectoryWritable(directory), UserConfigDirectory());
+                                    DirectoryWritable(directory),
+                                    std::filesystem::is_directory(directory + "../share/quillet", unused),
+                                    UserConfigDirectory());
   }();
   return place;
 }

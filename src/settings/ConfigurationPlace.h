@@ -11,12 +11,15 @@ struct ConfigurationPlace {
 };
 
 // Beside the executable (a portable copy, the build folder) when a file
-// named Config.ini is there already or its directory may be written;
-// otherwise in userConfigDirectory (see UserConfigDirectory), or beside the
-// executable all the same when there is none. executableDirectory and
-// userConfigDirectory end with "/".
+// named Config.ini is there already, or when its directory may be written
+// and is no installed program's (installed: a share/quillet folder stands
+// beside it, as under /usr, where root may write but settings do not
+// belong); otherwise in userConfigDirectory (see UserConfigDirectory), or
+// beside the executable all the same when there is none.
+// executableDirectory and userConfigDirectory end with "/".
 ConfigurationPlace ChooseConfigurationPlace(const std::string& executableDirectory, bool fileBeside,
-                                            bool directoryWritable, const std::string& userConfigDirectory);
+                                            bool directoryWritable, bool installed,
+                                            const std::string& userConfigDirectory);
 
 // The place for this process: chosen at the first call from the running
 // executable's directory and the environment, and the same for the rest of

@@ -2,7 +2,8 @@
 // the user's configuration directory, and its aliases from there, from the
 // installed share/quillet beside its bin folder, or from beside itself; a
 // Config.ini beside it still wins. The program is copied into a file system
-// of the test's own that is then made read-only.
+// of the test's own that is then made read-only (but in one case, where it
+// stays writable as /usr is to root).
 #include "support/Process.h"
 #include "support/ScratchMount.h"
 
@@ -23,6 +24,7 @@ struct PlaceCase {
   int status;
   std::string out;
   std::string err;
+  bool readOnly = true;  // the program's file system made read-only
 };
 
 std::string Alias(const std::string& name, const std::string& database) {
@@ -47,7 +49,9 @@ TEST_P(ScriptPlaces, SettingsAndAliasesAreFoundWhereTheyLive) {
     const std::string full = path.starts_with("install/") ? disk / path.substr(8) : user / path.substr(5);
     WriteFile(full, content);
   }
-  ASSERT_TRUE(disk.MakeReadOnly());
+  if (GetParam().readOnly) {
+    ASSERT_TRUE(disk.MakeReadOnly());
+  }
 
   const ProcessResult r = RunProcess(disk / "bin/quillet-script", {"--list"},
                                      {{"XDG_CONFIG_HOME", user / "config"}, {"HOME", user.Path()},
@@ -83,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"install/bin/Config.ini", "[Settings]\nAliasName=Extra\n"},
                    {"user/config/quillet/Config.ini", kUserChoosesDemo}},
                   0, "extra\n", ""},
+        // As root may write under /usr: an installed program's folder is
+        // still no place for settings.
+        PlaceCase{"InstalledInAFolderThatMayBeWritten",
+                  {{"install/share/quillet/Aliases.ini", kInstalledAliases},
+                   {"user/config/quillet/Config.ini", kUserChoosesDemo}},
+                  0, "installed\n", "", false},
         PlaceCase{"NoSettingsAnywhere",
                   {{"install/share/quillet/Aliases.ini", kInstalledAliases}},
                   1, "", "quillet-script: No database alias was given\n"}),

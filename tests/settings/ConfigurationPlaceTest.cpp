@@ -17,11 +17,13 @@ namespace {
 using testing::TempDir;
 
 // Where Config.ini goes: beside the executable when it is there or that
-// folder may be written, else in the user's configuration directory.
+// folder may be written and is no installed program's, else in the user's
+// configuration directory.
 struct PlaceCase {
   const char* label;
   bool fileBeside;
   bool directoryWritable;
+  bool installed;
   const char* xdgConfigHome;
   const char* home;
   const char* path;
@@ -33,7 +35,7 @@ class ConfigurationPlaces : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(ConfigurationPlaces, FollowTheRules) {
   const PlaceCase& c = GetParam();
   const ConfigurationPlace place = ChooseConfigurationPlace(
-      "/opt/quillet/bin/", c.fileBeside, c.directoryWritable, UserConfigDirectory(c.xdgConfigHome, c.home));
+      "/opt/quillet/bin/", c.fileBeside, c.directoryWritable, c.installed, UserConfigDirectory(c.xdgConfigHome, c.home));
   EXPECT_EQ(place.path, c.path);
   EXPECT_EQ(place.userDirectory, c.userDirectory);
 }
@@ -41,16 +43,18 @@ TEST_P(ConfigurationPlaces, FollowTheRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigurationPlaces,
     ::testing::Values(
-        PlaceCase{"FileBesideInAWritableFolder", true, true, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
-        PlaceCase{"FileBesideInAReadOnlyFolder", true, false, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
-        PlaceCase{"NoFileInAWritableFolder", false, true, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
-        PlaceCase{"ReadOnlyFolderWithXdg", false, false, "/x/conf", "/home/u", "/x/conf/quillet/Config.ini", true},
-        PlaceCase{"ReadOnlyFolderWithXdgEndingInSlash", false, false, "/x/conf/", "/home/u",
+        PlaceCase{"FileBesideInAWritableFolder", true, true, false, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
+        PlaceCase{"FileBesideInAReadOnlyFolder", true, false, false, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
+        PlaceCase{"NoFileInAWritableFolder", false, true, false, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
+        PlaceCase{"ReadOnlyFolderWithXdg", false, false, false, "/x/conf", "/home/u", "/x/conf/quillet/Config.ini", true},
+        PlaceCase{"ReadOnlyFolderWithXdgEndingInSlash", false, false, false, "/x/conf/", "/home/u",
                   "/x/conf/quillet/Config.ini", true},
-        PlaceCase{"ReadOnlyFolderWithoutXdg", false, false, "", "/home/u", "/home/u/.config/quillet/Config.ini", true},
-        PlaceCase{"ReadOnlyFolderWithRelativeXdg", false, false, "conf", "/home/u",
+        PlaceCase{"ReadOnlyFolderWithoutXdg", false, false, false, "", "/home/u", "/home/u/.config/quillet/Config.ini", true},
+        PlaceCase{"ReadOnlyFolderWithRelativeXdg", false, false, false, "conf", "/home/u",
                   "/home/u/.config/quillet/Config.ini", true},
-        PlaceCase{"ReadOnlyFolderWithoutAnyHome", false, false, "", "", "/opt/quillet/bin/Config.ini", false}),
+        PlaceCase{"InstalledInAFolderRootMayWrite", false, true, true, "/x", "/home/u", "/x/quillet/Config.ini", true},
+        PlaceCase{"InstalledWithTheFileBeside", true, true, true, "/x", "/home/u", "/opt/quillet/bin/Config.ini", false},
+        PlaceCase{"ReadOnlyFolderWithoutAnyHome", false, false, false, "", "", "/opt/quillet/bin/Config.ini", false}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST(ConfigurationPlace, DirectoryWritableOnlyForAFolderThatMayBeWritten) {
@@ -72,7 +76,7 @@ TEST(ConfigurationPlace, DirectoryWritableOnlyForAFolderThatMayBeWritten) {
 TEST(ConfigurationPlace, TheFirstWriteMakesTheUserDirectory) {
   TempDir dir;
   const std::string directory = UserConfigDirectory(dir / "xdg/config", "/nowhere");
-  const ConfigurationPlace place = ChooseConfigurationPlace(dir / "bin/", false, false, directory);
+  const ConfigurationPlace place = ChooseConfigurationPlace(dir / "bin/", false, false, false, directory);
   ASSERT_EQ(place.path, dir / "xdg/config/quillet/Config.ini");
   const TConfiguration config(place.path, place.userDirectory);
   EXPECT_EQ(config.ReadString("Settings", "GroupName", "UserGroup"), "UserGroup");
