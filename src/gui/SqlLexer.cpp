@@ -7,8 +7,10 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -49,22 +51,40 @@ constexpr std::string_view kTypes[] = {
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 static_assert(std::is_sorted(std::begin(kTypes), std::end(kTypes)));
 
-bool WordByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#' ||
-         c == '$' || c >= 0x80;
-}
+// The bytes a word is made of, looked up rather than worked out: the lexer
+// asks this of nearly every byte of the script.
+constexpr auto kWordBytes = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c)
+    word[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#' ||
+              c == '$' || c >= 0x80;
+  return word;
+}();
+
+inline bool WordByte(unsigned char c) { return kWordBytes[c]; }
 
 bool LineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// The style of every reserved word and type name, by its upper-case
+// spelling: one hash and one comparison a word, where the lexer spends most
+// of its time.
+const std::unordered_map<std::string_view, SqlLexer::Style>& WordStyles() {
+  static const auto* styles = [] {
+    auto* map = new std::unordered_map<std::string_view, SqlLexer::Style>;
+    for (std::string_view word : kKeywords) map->emplace(word, SqlLexer::kKeyword);
+    for (std::string_view word : kTypes) map->emplace(word, SqlLexer::kType);
+    return map;
+  }();
+  return *styles;
+}
 
 SqlLexer::Style WordStyle(std::string_view word) {
   constexpr std::size_t kLongest = 16;  // UNIQUEIDENTIFIER
   if (word.size() > kLongest) return SqlLexer::kDefault;
   char upper[kLongest];
   for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperAscii(word[i]);
-  const std::string_view key(upper, word.size());
-  if (std::binary_search(std::begin(kKeywords), std::end(kKeywords), key)) return SqlLexer::kKeyword;
-  if (std::binary_search(std::begin(kTypes), std::end(kTypes), key)) return SqlLexer::kType;
-  return SqlLexer::kDefault;
+  const auto found = WordStyles().find(std::string_view(upper, word.size()));
+  return found == WordStyles().end() ? SqlLexer::kDefault : found->second;
 }
 
 }  // namespace
@@ -185,10 +205,14 @@ void SqlLexer::styleText(int start, int end) {
   const char* text = reinterpret_cast<const char*>(
       pane->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
   if (!text) return;
-  std::vector<char> styles(size);
-  StyleSql(text, size, open, styles.data());
+  // Kept from call to call, up to a limit: a load asks for a part at a
+  // time, and fresh memory for each would be slow to touch.
+  constexpr std::size_t kKeptBytes = 1 << 20;
+  if (styles_.size() < size) styles_.resize(size);
+  StyleSql(text, size, open, styles_.data());
   pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
-  pane->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), styles.data());
+  pane->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), styles_.data());
+  if (styles_.size() > kKeptBytes) std::vector<char>().swap(styles_);
 }
 
 }  // namespace quillet

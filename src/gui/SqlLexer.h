@@ -5,6 +5,9 @@
 
 #include <Qsci/qscilexercustom.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace quillet {
 
 class SqlLexer : public QsciLexerCustom {
@@ -24,6 +27,9 @@ class SqlLexer : public QsciLexerCustom {
   // the end of the line before (a comment, a string, a name) comes from the
   // style of that line's line break.
   void styleText(int start, int end) override;
+
+ private:
+  std::vector<char> styles_;
 };
 
 // The styles of text, one per byte, when it begins in the state that open
