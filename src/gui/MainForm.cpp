@@ -1,7 +1,6 @@
 #include "gui/MainForm.h"
 
 #include "catalog/Catalog.h"
-#include "generator/BackgroundRun.h"
 #include "common/ProtectedFiles.h"
 #include "common/VisibleText.h"
 #include "generator/GenerationRun.h"
@@ -18,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace quillet {
 namespace {
@@ -42,11 +43,17 @@ namespace {
 constexpr QRect kDesignedBounds(122, 107, 646, 434);
 constexpr int kDesignedListWidth = 297;
 
-// How often a run's finished blocks are taken into the pane, and how much at
-// most between two turns of the event loop: small enough that the window
-// keeps painting and answering, large enough that the pane keeps up.
-constexpr int kRunPollMs = 50;
+// How often a run that has nothing finished looks again; how much of a
+// run's finished blocks are taken into the pane at a time; and how long
+// and how much one turn of the event loop may go on taking them: little
+// enough that the window keeps painting and answering, enough that the
+// pane keeps up.
+constexpr int kRunPollMs = 10;
 constexpr std::size_t kPortionBytes = 256 * 1024;
+constexpr int kTickMs = 25;
+constexpr std::size_t kTickBytes = 1024 * 1024;
+// How often a run that waits for the pane to make room looks again.
+constexpr int kRoomPollMs = 10;
 
 std::string Bytes(const QString& text) {
   return text.toLocal8Bit().toStdString();
@@ -315,7 +322,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (run_) {
     run_->Cancel();
     run_->Wait();
-    while (run_) RunTick();  // the blocks done go into the pane; the run ends
+    // The blocks done go into the pane; the run ends.
+    while (run_) {
+      Memo->WaitForRoom();
+      RunTick();
+    }
   }
   // A settings file that cannot be written is reported, and the window
   // closes all the same, without the settings not yet written: refusing
@@ -380,31 +391,54 @@ std::vector<std::string> TMainForm::ChosenTables() const {
 }
 
 void TMainForm::RunTick() {
-  BackgroundRun::Portion portion = run_->Take(kPortionBytes);
-  if (!portion.text.empty()) {
-    // Each block opens with an empty line; its comment line follows.
-    long position = Memo->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    // Room for the whole script as far as the tables so far foretell it.
-    const std::size_t length = static_cast<std::size_t>(position) + portion.text.size();
-    Memo->Reserve(length, length / std::max<std::size_t>(portion.done, 1) * runTables_.size() / 64 * 65);
-    Memo->Load(portion.text);
-    for (const BackgroundRun::Block& block : portion.blocks) {
-      // A table whose block is not written has no line to go to.
-      if (block.size > 0)
-        blockLines_[block.entry] = static_cast<int>(
-            Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
-      position += static_cast<long>(block.size);
-    }
+  // Portions go into the pane until the tick's time or bytes are used up:
+  // the window then repaints and answers, and shows the script growing,
+  // without paying for a repaint after each portion.
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<BackgroundRun::Portion> portion;
+  std::size_t loaded = 0;
+  // The blocks wait in the run while the pane makes room for them.
+  while (!Memo->RoomPending()) {
+    portion = run_->Take(kPortionBytes);
+    LoadPortion(*portion);
+    loaded += portion->text.size();
+    if (portion->finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes) break;
   }
-  for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  if (!portion) {
+    runTimer_->start(kRoomPollMs);
+    return;
+  }
   const std::size_t total = runTables_.size();
   RunProgress->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
-  RunProgress->setValue(static_cast<int>(portion.done));
-  QString text = QStringLiteral("%1 of %2 tables").arg(portion.done).arg(total);
-  if (portion.done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(runTables_[portion.done]);
+  RunProgress->setValue(static_cast<int>(portion->done));
+  QString text = QStringLiteral("%1 of %2 tables").arg(portion->done).arg(total);
+  if (portion->done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(runTables_[portion->done]);
   RunText->setText(text);
-  if (portion.finished) EndRun(portion.error);
-  else runTimer_->start(run_->HasMore() ? 0 : kRunPollMs);
+  if (portion->finished) EndRun(portion->error);
+  else runTimer_->start(Memo->RoomPending() ? kRoomPollMs : run_->HasMore() ? 0 : kRunPollMs);
+}
+
+void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
+  for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  if (portion.text.empty()) return;
+  // Each block opens with an empty line; its comment line follows.
+  long position = Memo->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  Memo->Load(portion.text);
+  for (const BackgroundRun::Block& block : portion.blocks) {
+    // A table whose block is not written has no line to go to.
+    if (block.size > 0)
+      blockLines_[block.entry] = static_cast<int>(
+          Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
+    position += static_cast<long>(block.size);
+  }
+  // Room for the next portion, and for the whole script as far as the
+  // tables so far foretell it.
+  if (portion.finished) return;
+  const auto length = static_cast<std::size_t>(position);
+  const std::size_t perTable = length / portion.done;
+  const std::size_t next = std::min(kPortionBytes, perTable * (runTables_.size() - portion.done));
+  Memo->MakeRoom(length + next, perTable * runTables_.size() / 64 * 65);
 }
 
 void TMainForm::EndRun(const std::exception_ptr& error) {

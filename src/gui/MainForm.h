@@ -2,6 +2,7 @@
 // group name and six commands, and the status line.
 #pragma once
 
+#include "generator/BackgroundRun.h"
 #include "generator/Findings.h"
 #include "generator/ProcedureOptions.h"
 #include "generator/ProcedureScript.h"
@@ -34,7 +35,6 @@ class QToolBar;
 
 namespace quillet {
 
-class BackgroundRun;
 class FindBar;
 class ScriptPane;
 class TableListFilter;
@@ -87,6 +87,8 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // Takes what the run has finished into the pane, a portion at a time, and
   // shows the progress; after the last portion ends the run.
   void RunTick();
+  // Puts a portion's blocks into the pane and keeps its findings.
+  void LoadPortion(BackgroundRun::Portion& portion);
   void EndRun(const std::exception_ptr& error);
   void CancelRun();
   // Disables what must not change while a run goes on, and shows its

@@ -2,10 +2,13 @@
 
 #include "gui/SqlLexer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QMimeData>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quillet {
 namespace {
@@ -16,9 +19,21 @@ int Digits(long number) {
   return digits;
 }
 
+// QScintilla's accessible editor counts the characters from the start of
+// the text to the caret each time the view is updated, a tenth of a second
+// with the caret at the end of a long script, whether or not any assistive
+// technology listens. While none does, the pane is described as a plain
+// editable widget; once one does, QScintilla's own description serves.
+QAccessibleInterface* DescribePane(const QString& className, QObject* object) {
+  if (className != QLatin1String("QsciScintilla") || QAccessible::isActive()) return nullptr;
+  auto* pane = dynamic_cast<ScriptPane*>(object);
+  return pane ? new QAccessibleWidget(pane, QAccessible::EditableText) : nullptr;
+}
+
 }  // namespace
 
 ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
+  [[maybe_unused]] static const bool described = (QAccessible::installFactory(DescribePane), true);
   // Bytes in and out unchanged; shown as the locale's encoding, which Qt
   // takes as UTF-8 on this platform.
   setUtf8(true);
@@ -51,20 +66,26 @@ void ScriptPane::Append(std::string_view text) {
   FitLineNumbers();
 }
 
+ScriptPane::~ScriptPane() {
+  if (room_.valid()) SendScintilla(SCI_RELEASEDOCUMENT, 0UL, room_.get());
+}
+
 void ScriptPane::BeginLoad() {
+  WaitForRoom();
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   // No change notices while loading: QScintilla's notice of an insertion
   // measures the whole text before it, which makes appending in parts cost
   // the square of the script's size.
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
   setReadOnly(false);
-  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_CLEARALL);  // which gives the buffers back
   reserved_ = 0;
   setReadOnly(true);
   FitLineNumbers();
 }
 
 void ScriptPane::Load(std::string_view text) {
+  WaitForRoom();
   // Following the end only while the end is in view leaves a reader who
   // scrolled back where they are.
   const long shownTo = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN);
@@ -76,17 +97,68 @@ void ScriptPane::Load(std::string_view text) {
   if (follow) SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_GETLINECOUNT) - SendScintilla(SCI_LINESONSCREEN));
 }
 
-void ScriptPane::Reserve(std::size_t needed, std::size_t expected) {
-  if (needed <= reserved_) return;
-  reserved_ = std::max(needed, expected);
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(reserved_));
-}
-
 void ScriptPane::EndLoad() {
+  WaitForRoom();
   SendScintilla(SCI_SETMODEVENTMASK, static_cast<long>(SC_MODEVENTMASKALL));
   setReadOnly(false);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+}
+
+void ScriptPane::MakeRoom(std::size_t needed, std::size_t expected) {
+  if (needed <= reserved_ || room_.valid()) return;
+  roomBytes_ = std::max(needed, expected);
+  if (!roomMaker_) {
+    roomMaker_ = new QsciScintillaBase(this);
+    roomMaker_->hide();
+  }
+  // The maker's editor is touched by this thread alone, and a new document
+  // belongs to no editor until it is shown.
+  room_ = std::async(std::launch::async, [maker = roomMaker_, bytes = roomBytes_] {
+    return maker->SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), 0L);
+  });
+}
+
+bool ScriptPane::RoomPending() {
+  if (!room_.valid()) return false;
+  if (room_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+  MoveIntoRoom();
+  return false;
+}
+
+void ScriptPane::WaitForRoom() {
+  if (room_.valid()) MoveIntoRoom();
+}
+
+void ScriptPane::MoveIntoRoom() {
+  const long room = room_.get();
+  // What belongs to the document rather than to the editor goes with it.
+  const long codePage = SendScintilla(SCI_GETCODEPAGE);
+  const long eolMode = SendScintilla(SCI_GETEOLMODE);
+  const long lexer = SendScintilla(SCI_GETLEXER);
+  const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
+  const bool readOnly = isReadOnly();
+  const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long anchor = SendScintilla(SCI_GETANCHOR);
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long old = SendScintilla(SCI_GETDOCPOINTER);
+  SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);  // kept until its text is copied
+  const auto size = static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH));
+  const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, room);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, room);  // the pane's is now the only reference
+  SendScintilla(SCI_SETCODEPAGE, codePage);
+  SendScintilla(SCI_SETEOLMODE, eolMode);
+  SendScintilla(SCI_SETLEXER, lexer);
+  SendScintilla(SCI_SETUNDOCOLLECTION, undo);
+  setReadOnly(false);
+  SendScintilla(SCI_APPENDTEXT, size, text);
+  setReadOnly(readOnly);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
+  reserved_ = roomBytes_;
+  FitLineNumbers();
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, first);
 }
 
 std::string ScriptPane::Script() const {

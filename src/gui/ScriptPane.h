@@ -6,6 +6,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <cstddef>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@ namespace quillet {
 class ScriptPane : public QsciScintilla {
  public:
   explicit ScriptPane(QWidget* parent = nullptr);
+  ~ScriptPane() override;
 
   // Appends text (bytes, unchanged) at the end as one edit the user can undo.
   void Append(std::string_view text);
@@ -26,11 +29,18 @@ class ScriptPane : public QsciScintilla {
   void BeginLoad();
   void Load(std::string_view text);
   void EndLoad();
-  // When a text of needed bytes would not fit the room made so far, makes
-  // room for expected bytes (at least needed) at once, so that a long load
-  // does not move the text each time it outgrows its buffer. Memory the
-  // system hands out is slow to touch the first time; this touches it once.
-  void Reserve(std::size_t needed, std::size_t expected);
+
+  // Room for a long load. The first touch of memory the system hands out
+  // is slow (tens of megabytes take a good part of a second here), and a
+  // text that outgrows its buffer is moved whole; so when a text of needed
+  // bytes would not fit the room made so far, a thread of its own makes a
+  // document with room for expected bytes (at least needed), and the pane
+  // changes to it, its text so far copied over, at the first RoomPending
+  // or Load after that. Load waits for a room in the making: a caller
+  // that must not wait loads only while RoomPending() is false.
+  void MakeRoom(std::size_t needed, std::size_t expected);
+  bool RoomPending();
+  void WaitForRoom();
 
   // The whole text, byte for byte.
   std::string Script() const;
@@ -53,8 +63,16 @@ class ScriptPane : public QsciScintilla {
 
  private:
   void FitLineNumbers();
+  // Makes the document the room was made in the pane's own, with the text
+  // and the settings of the one it replaces.
+  void MoveIntoRoom();
+
   int lineDigits_ = 0;
   std::size_t reserved_ = 0;
+  // Makes documents for rooms, on the room's thread only; never shown.
+  QsciScintillaBase* roomMaker_ = nullptr;
+  std::future<long> room_;  // the document being made, while valid()
+  std::size_t roomBytes_ = 0;
 };
 
 }  // namespace quillet

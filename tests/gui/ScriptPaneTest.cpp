@@ -6,6 +6,7 @@
 #include "gui/ScriptPane.h"
 #include "gui/SqlLexer.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
@@ -200,6 +201,69 @@ TEST_F(ScriptPaneTest, FindGoesToNextAndPreviousAndRoundTheEnds) {
   QTest::keyClick(&edit, Qt::Key_Escape);
   EXPECT_FALSE(edit.isVisible());
   EXPECT_EQ(form->focusWidget(), &pane);
+}
+
+// A long load moves into a document made on another thread; the pane keeps
+// its bytes, line ends, character set, colours, view and read-only state.
+TEST(ScriptPaneRoom, ALoadMovesIntoItsRoomWithTheTextAndItsSettings) {
+  const std::string first = "create procedure [\xC3\x84pfel] @x int -- a\r\nas\r\n";
+  const std::string second = "go\r\n";
+  ScriptPane pane;
+  pane.resize(400, 300);
+  pane.show();
+  const long before = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
+  pane.BeginLoad();
+  pane.Load(first);
+  pane.MakeRoom(first.size() + 1, 4 << 20);
+  pane.MakeRoom(first.size() + 1, 8 << 20);  // one room at a time
+  ASSERT_TRUE(QTest::qWaitFor([&pane] { return !pane.RoomPending(); }, 10000));
+  EXPECT_NE(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), before);
+  EXPECT_EQ(pane.Script(), first);
+  EXPECT_EQ(pane.lines(), 3);
+  EXPECT_TRUE(pane.isReadOnly());
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETCODEPAGE), QsciScintilla::SC_CP_UTF8);
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETEOLMODE), QsciScintilla::SC_EOL_CRLF);
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION), 0);
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0UL), SqlLexer::kKeyword);
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(first.find("-- a"))),
+            SqlLexer::kLineComment);
+
+  // Room enough: no other is made. Loading waits for a room in the making.
+  const long room = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
+  pane.MakeRoom(first.size() + second.size(), 0);
+  EXPECT_FALSE(pane.RoomPending());
+  pane.MakeRoom(16 << 20, 16 << 20);
+  pane.Load(second);
+  EXPECT_FALSE(pane.RoomPending());
+  EXPECT_NE(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), room);
+  pane.EndLoad();
+  EXPECT_EQ(pane.Script(), first + second);
+  EXPECT_FALSE(pane.isReadOnly());
+  EXPECT_FALSE(pane.isUndoAvailable());
+  QTest::keyClick(&pane, Qt::Key_X);
+  EXPECT_TRUE(pane.isUndoAvailable());
+
+  // A pane closed while a room is being made gives it back.
+  auto closed = std::make_unique<ScriptPane>();
+  closed->MakeRoom(1 << 20, 1 << 20);
+  closed.reset();
+}
+
+// The accessible description QScintilla gives the pane counts characters
+// up to the caret at every update, slow at the end of a long script; it is
+// not used while no assistive technology listens.
+TEST(ScriptPaneAccessibility, APlainEditableWidgetWhileNoAssistiveTechnologyListens) {
+  ASSERT_FALSE(QAccessible::isActive());
+  ScriptPane pane;
+  QAccessibleInterface* description = QAccessible::queryAccessibleInterface(&pane);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->role(), QAccessible::EditableText);
+  EXPECT_EQ(description->textInterface(), nullptr);
+  QsciScintilla other;  // any other editor keeps QScintilla's own
+  QAccessibleInterface* its = QAccessible::queryAccessibleInterface(&other);
+  ASSERT_NE(its, nullptr);
+  EXPECT_NE(its->textInterface(), nullptr);
 }
 
 }  // namespace
