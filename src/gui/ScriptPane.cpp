@@ -107,7 +107,10 @@ void ScriptPane::EndLoad() {
 
 void ScriptPane::MakeRoom(std::size_t needed, std::size_t expected) {
   if (needed <= reserved_ || room_.valid()) return;
-  roomBytes_ = std::max(needed, expected);
+  // A forecast from a few odd tables may be far off: never more than this
+  // ahead of what is needed.
+  constexpr std::size_t kMostAhead = std::size_t{64} << 20;
+  roomBytes_ = std::min(std::max(needed, expected), needed + kMostAhead);
   if (!roomMaker_) {
     roomMaker_ = new QsciScintillaBase(this);
     roomMaker_->hide();

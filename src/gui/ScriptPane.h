@@ -30,14 +30,15 @@ class ScriptPane : public QsciScintilla {
   void Load(std::string_view text);
   void EndLoad();
 
-  // Room for a long load. The first touch of memory the system hands out
-  // is slow (tens of megabytes take a good part of a second here), and a
-  // text that outgrows its buffer is moved whole; so when a text of needed
-  // bytes would not fit the room made so far, a thread of its own makes a
-  // document with room for expected bytes (at least needed), and the pane
-  // changes to it, its text so far copied over, at the first RoomPending
-  // or Load after that. Load waits for a room in the making: a caller
-  // that must not wait loads only while RoomPending() is false.
+  // Room for a long load. Memory the system hands out is slow to touch the
+  // first time (the 43 MB of a 21 MB script's text and colours take some
+  // 150 ms here), and a text that outgrows its buffer is moved whole; so
+  // when a text of needed bytes would not fit the room made so far, a
+  // thread of its own makes a document with room for expected bytes (at
+  // least needed, at most 64 MiB more). The pane moves into it, its text
+  // so far copied over, at the first RoomPending that finds it made, or at
+  // WaitForRoom, which the load steps call first. A caller that must not
+  // wait loads only while RoomPending() is false.
   void MakeRoom(std::size_t needed, std::size_t expected);
   bool RoomPending();
   void WaitForRoom();
