@@ -66,12 +66,10 @@ void ScriptPane::Append(std::string_view text) {
   FitLineNumbers();
 }
 
-ScriptPane::~ScriptPane() {
-  if (room_.valid()) SendScintilla(SCI_RELEASEDOCUMENT, 0UL, room_.get());
-}
+ScriptPane::~ScriptPane() { DropRoom(); }
 
 void ScriptPane::BeginLoad() {
-  WaitForRoom();
+  DropRoom();
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   // No change notices while loading: QScintilla's notice of an insertion
   // measures the whole text before it, which makes appending in parts cost
@@ -98,7 +96,7 @@ void ScriptPane::Load(std::string_view text) {
 }
 
 void ScriptPane::EndLoad() {
-  WaitForRoom();
+  // A room still in the making is not waited for: the text is complete.
   SendScintilla(SCI_SETMODEVENTMASK, static_cast<long>(SC_MODEVENTMASKALL));
   setReadOnly(false);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -131,6 +129,10 @@ bool ScriptPane::RoomPending() {
 
 void ScriptPane::WaitForRoom() {
   if (room_.valid()) MoveIntoRoom();
+}
+
+void ScriptPane::DropRoom() {
+  if (room_.valid()) SendScintilla(SCI_RELEASEDOCUMENT, 0UL, room_.get());
 }
 
 void ScriptPane::MoveIntoRoom() {

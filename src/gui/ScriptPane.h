@@ -37,8 +37,9 @@ class ScriptPane : public QsciScintilla {
   // thread of its own makes a document with room for expected bytes (at
   // least needed, at most 64 MiB more). The pane moves into it, its text
   // so far copied over, at the first RoomPending that finds it made, or at
-  // WaitForRoom, which the load steps call first. A caller that must not
-  // wait loads only while RoomPending() is false.
+  // WaitForRoom, which Load calls first. A caller that must not wait loads
+  // only while RoomPending() is false. A room a load ends without is given
+  // back at the next load, or when the pane goes.
   void MakeRoom(std::size_t needed, std::size_t expected);
   bool RoomPending();
   void WaitForRoom();
@@ -67,6 +68,7 @@ class ScriptPane : public QsciScintilla {
   // Makes the document the room was made in the pane's own, with the text
   // and the settings of the one it replaces.
   void MoveIntoRoom();
+  void DropRoom();
 
   int lineDigits_ = 0;
   std::size_t reserved_ = 0;

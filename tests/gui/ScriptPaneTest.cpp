@@ -244,6 +244,21 @@ TEST(ScriptPaneRoom, ALoadMovesIntoItsRoomWithTheTextAndItsSettings) {
   QTest::keyClick(&pane, Qt::Key_X);
   EXPECT_TRUE(pane.isUndoAvailable());
 
+  // A load that ends while its room is being made keeps its text and its
+  // document; the next load starts empty, in the same document.
+  const long kept = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
+  pane.BeginLoad();
+  pane.Load(first);
+  pane.MakeRoom(32 << 20, 32 << 20);
+  pane.EndLoad();
+  EXPECT_EQ(pane.Script(), first);
+  EXPECT_FALSE(pane.isReadOnly());
+  pane.BeginLoad();
+  EXPECT_EQ(pane.Script(), "");
+  EXPECT_FALSE(pane.RoomPending());
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), kept);
+  pane.EndLoad();
+
   // A pane closed while a room is being made gives it back.
   auto closed = std::make_unique<ScriptPane>();
   closed->MakeRoom(1 << 20, 1 << 20);
