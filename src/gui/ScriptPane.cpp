@@ -112,12 +112,20 @@ void ScriptPane::MakeRoom(std::size_t needed, std::size_t expected) {
   if (!roomMaker_) {
     roomMaker_ = new QsciScintillaBase(this);
     roomMaker_->hide();
+    roomMaker_->installEventFilter(this);
   }
-  // The maker's editor is touched by this thread alone, and a new document
-  // belongs to no editor until it is shown.
+  // The maker's editor is touched by this thread alone (the events sent to
+  // it meanwhile are dropped), and a new document belongs to no editor
+  // until it is shown.
   room_ = std::async(std::launch::async, [maker = roomMaker_, bytes = roomBytes_] {
     return maker->SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), 0L);
   });
+}
+
+bool ScriptPane::eventFilter(QObject* watched, QEvent* event) {
+  // The maker is never shown: nothing it would do with an event matters.
+  if (watched == roomMaker_) return room_.valid();
+  return QsciScintilla::eventFilter(watched, event);
 }
 
 bool ScriptPane::RoomPending() {

@@ -62,6 +62,7 @@ class ScriptPane : public QsciScintilla {
  protected:
   // Copies put plain text only on the clipboard.
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitLineNumbers();
