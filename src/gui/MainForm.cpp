@@ -433,12 +433,13 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
     position += static_cast<long>(block.size);
   }
   // Room for the next portion, and for the whole script as far as the
-  // tables so far foretell it.
-  if (portion.finished) return;
+  // tables so far foretell it, with an eighth to spare: tables further down
+  // the list may be wider, and each new room copies the text so far.
+  const std::size_t total = runTables_.size();
+  if (portion.finished || portion.done >= total || run_->Cancelled()) return;
   const auto length = static_cast<std::size_t>(position);
-  const std::size_t perTable = length / portion.done;
-  const std::size_t next = std::min(kPortionBytes, perTable * (runTables_.size() - portion.done));
-  Memo->MakeRoom(length + next, perTable * runTables_.size() / 64 * 65);
+  const std::size_t perTable = length / std::max<std::size_t>(portion.done, 1);
+  Memo->MakeRoom(length + std::min(kPortionBytes, perTable * (total - portion.done)), perTable * total / 8 * 9);
 }
 
 void TMainForm::EndRun(const std::exception_ptr& error) {

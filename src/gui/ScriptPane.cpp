@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <new>
 
 namespace quillet {
 namespace {
@@ -52,6 +54,10 @@ ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
   // The widest line sets the horizontal scroll range as it comes into view.
   SendScintilla(SCI_SETSCROLLWIDTH, 1L);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+  // Text is coloured from the start up to what is shown. After a long load,
+  // or a move to a new room, that is megabytes: a paint colours a slice, and
+  // the rest is coloured in slices while the window is idle.
+  SendScintilla(SCI_SETIDLESTYLING, static_cast<long>(SC_IDLESTYLING_TOVISIBLE));
 }
 
 void ScriptPane::FitLineNumbers() {
@@ -105,10 +111,12 @@ void ScriptPane::EndLoad() {
 
 void ScriptPane::MakeRoom(std::size_t needed, std::size_t expected) {
   if (needed <= reserved_ || room_.valid()) return;
-  // A forecast from a few odd tables may be far off: never more than this
+  // Each room is half as large again as the one before, so that a text
+  // that keeps outgrowing its forecasts is copied a few times only; and a
+  // forecast from a few odd tables may be far off, so never more than this
   // ahead of what is needed.
   constexpr std::size_t kMostAhead = std::size_t{64} << 20;
-  roomBytes_ = std::min(std::max(needed, expected), needed + kMostAhead);
+  roomBytes_ = std::min(std::max({needed, expected, reserved_ + reserved_ / 2}), needed + kMostAhead);
   if (!roomMaker_) {
     roomMaker_ = new QsciScintillaBase(this);
     roomMaker_->hide();
@@ -117,8 +125,12 @@ void ScriptPane::MakeRoom(std::size_t needed, std::size_t expected) {
   // The maker's editor is touched by this thread alone (the events sent to
   // it meanwhile are dropped), and a new document belongs to no editor
   // until it is shown.
-  room_ = std::async(std::launch::async, [maker = roomMaker_, bytes = roomBytes_] {
-    return maker->SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), 0L);
+  room_ = std::async(std::launch::async, [maker = roomMaker_, bytes = roomBytes_]() -> long {
+    try {
+      return maker->SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), 0L);
+    } catch (const std::bad_alloc&) {
+      return 0;  // no room: the text goes on in the document it is in
+    }
   });
 }
 
@@ -145,6 +157,10 @@ void ScriptPane::DropRoom() {
 
 void ScriptPane::MoveIntoRoom() {
   const long room = room_.get();
+  if (room == 0) {
+    reserved_ = std::numeric_limits<std::size_t>::max();  // none asked for again in this load
+    return;
+  }
   // What belongs to the document rather than to the editor goes with it.
   const long codePage = SendScintilla(SCI_GETCODEPAGE);
   const long eolMode = SendScintilla(SCI_GETEOLMODE);
@@ -152,6 +168,7 @@ void ScriptPane::MoveIntoRoom() {
   const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
   const bool readOnly = isReadOnly();
   const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long across = SendScintilla(SCI_GETXOFFSET);
   const long anchor = SendScintilla(SCI_GETANCHOR);
   const long caret = SendScintilla(SCI_GETCURRENTPOS);
   const long old = SendScintilla(SCI_GETDOCPOINTER);
@@ -163,15 +180,18 @@ void ScriptPane::MoveIntoRoom() {
   SendScintilla(SCI_SETCODEPAGE, codePage);
   SendScintilla(SCI_SETEOLMODE, eolMode);
   SendScintilla(SCI_SETLEXER, lexer);
-  SendScintilla(SCI_SETUNDOCOLLECTION, undo);
+  // The copy is no edit the user could undo.
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   setReadOnly(false);
   SendScintilla(SCI_APPENDTEXT, size, text);
   setReadOnly(readOnly);
+  SendScintilla(SCI_SETUNDOCOLLECTION, undo);
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
   reserved_ = roomBytes_;
   FitLineNumbers();
   SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
   SendScintilla(SCI_SETFIRSTVISIBLELINE, first);
+  SendScintilla(SCI_SETXOFFSET, across);
 }
 
 std::string ScriptPane::Script() const {

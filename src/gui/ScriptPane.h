@@ -35,11 +35,13 @@ class ScriptPane : public QsciScintilla {
   // 150 ms here), and a text that outgrows its buffer is moved whole; so
   // when a text of needed bytes would not fit the room made so far, a
   // thread of its own makes a document with room for expected bytes (at
-  // least needed, at most 64 MiB more). The pane moves into it, its text
-  // so far copied over, at the first RoomPending that finds it made, or at
-  // WaitForRoom, which Load calls first. A caller that must not wait loads
-  // only while RoomPending() is false. A room a load ends without is given
-  // back at the next load, or when the pane goes.
+  // least needed and half as much again as the room before, at most 64 MiB
+  // more than needed). The pane moves into it, its text so far copied
+  // over, at the first RoomPending that finds it made, or at WaitForRoom,
+  // which Load calls first. A caller that must not wait loads only while
+  // RoomPending() is false. A room a load ends without is given back at
+  // the next load, or when the pane goes. When no room can be had, the
+  // load goes on in the document it is in.
   void MakeRoom(std::size_t needed, std::size_t expected);
   bool RoomPending();
   void WaitForRoom();

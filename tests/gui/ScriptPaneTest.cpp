@@ -257,9 +257,23 @@ TEST(ScriptPaneRoom, ALoadMovesIntoItsRoomWithTheTextAndItsSettings) {
   EXPECT_EQ(pane.Script(), "");
   EXPECT_FALSE(pane.RoomPending());
   EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), kept);
-  pane.EndLoad();
 
-  // A pane closed while a room is being made gives it back.
+  // A move keeps the view scrolled across and is no edit to undo, even
+  // when the pane is editable.
+  const std::string wide = std::string(400, 'x') + "\r\n";
+  pane.Load(wide);
+  pane.EndLoad();
+  pane.SendScintilla(QsciScintilla::SCI_SETXOFFSET, 120L);
+  pane.MakeRoom(64 << 20, 64 << 20);
+  pane.WaitForRoom();
+  EXPECT_NE(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), kept);
+  EXPECT_EQ(pane.Script(), wide);
+  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETXOFFSET), 120);
+  EXPECT_FALSE(pane.isUndoAvailable());
+  EXPECT_FALSE(pane.isReadOnly());
+
+  // A pane closed while a room is being made gives it back (which the
+  // sanitizer build's leak check sees).
   auto closed = std::make_unique<ScriptPane>();
   closed->MakeRoom(1 << 20, 1 << 20);
   closed.reset();
