@@ -6,11 +6,14 @@
 #include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -26,16 +29,48 @@ int Digits(long number) {
 // with the caret at the end of a long script, whether or not any assistive
 // technology listens. While none does, the pane is described as a plain
 // editable widget; once one does, QScintilla's own description serves.
-QAccessibleInterface* DescribePane(const QString& className, QObject* object) {
-  if (className != QLatin1String("QsciScintilla") || QAccessible::isActive()) return nullptr;
-  auto* pane = dynamic_cast<ScriptPane*>(object);
-  return pane ? new QAccessibleWidget(pane, QAccessible::EditableText) : nullptr;
+// Qt keeps a description until its widget goes, and one may start to
+// listen after the window is shown: the plain descriptions are then
+// dropped, so that the next question about a pane reaches QScintilla's.
+std::vector<QPointer<ScriptPane>>& PlainlyDescribed() {
+  static std::vector<QPointer<ScriptPane>> panes;
+  return panes;
 }
+
+// Whether assistive technology listens, as Qt last told its observers.
+bool& Listening() {
+  static bool listening = false;
+  return listening;
+}
+
+QAccessibleInterface* DescribePane(const QString& className, QObject* object) {
+  if (className != QLatin1String("QsciScintilla") || QAccessible::isActive() || Listening()) return nullptr;
+  auto* pane = dynamic_cast<ScriptPane*>(object);
+  if (!pane) return nullptr;
+  std::erase_if(PlainlyDescribed(), [](const QPointer<ScriptPane>& gone) { return gone.isNull(); });
+  PlainlyDescribed().emplace_back(pane);
+  return new QAccessibleWidget(pane, QAccessible::EditableText);
+}
+
+class DescriptionsRenewed : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    Listening() = active;
+    if (!active) return;
+    for (const QPointer<ScriptPane>& pane : std::exchange(PlainlyDescribed(), {}))
+      if (pane) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(pane)));
+  }
+};
 
 }  // namespace
 
 ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
-  [[maybe_unused]] static const bool described = (QAccessible::installFactory(DescribePane), true);
+  [[maybe_unused]] static const bool described = [] {
+    QAccessible::installFactory(DescribePane);
+    static DescriptionsRenewed renewed;
+    QAccessible::installActivationObserver(&renewed);
+    return true;
+  }();
   // Bytes in and out unchanged; shown as the locale's encoding, which Qt
   // takes as UTF-8 on this platform.
   setUtf8(true);

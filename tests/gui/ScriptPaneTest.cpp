@@ -281,7 +281,7 @@ TEST(ScriptPaneRoom, ALoadMovesIntoItsRoomWithTheTextAndItsSettings) {
 
 // The accessible description QScintilla gives the pane counts characters
 // up to the caret at every update, slow at the end of a long script; it is
-// not used while no assistive technology listens.
+// not used while no assistive technology listens, and is once one does.
 TEST(ScriptPaneAccessibility, APlainEditableWidgetWhileNoAssistiveTechnologyListens) {
   ASSERT_FALSE(QAccessible::isActive());
   ScriptPane pane;
@@ -293,6 +293,14 @@ TEST(ScriptPaneAccessibility, APlainEditableWidgetWhileNoAssistiveTechnologyList
   QAccessibleInterface* its = QAccessible::queryAccessibleInterface(&other);
   ASSERT_NE(its, nullptr);
   EXPECT_NE(its->textInterface(), nullptr);
+
+  // Assistive technology that starts listening later gets QScintilla's
+  // description of the pane, with its text.
+  QAccessible::setActive(true);
+  description = QAccessible::queryAccessibleInterface(&pane);
+  QAccessible::setActive(false);
+  ASSERT_NE(description, nullptr);
+  EXPECT_NE(description->textInterface(), nullptr);
 }
 
 }  // namespace
