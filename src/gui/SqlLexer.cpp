@@ -118,6 +118,7 @@ void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* st
   if (open == SqlLexer::kBlockComment) closeComment();
   else if (open == SqlLexer::kString) closeQuoted('\'', SqlLexer::kString);
   else if (open == SqlLexer::kName) closeQuoted(']', SqlLexer::kName);
+  else if (open == SqlLexer::kQuotedName) closeQuoted('"', SqlLexer::kQuotedName);
 
   while (i < size) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -135,8 +136,8 @@ void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* st
       styles[i++] = SqlLexer::kName;
       closeQuoted(']', SqlLexer::kName);
     } else if (c == '"') {
-      styles[i++] = SqlLexer::kName;
-      closeQuoted('"', SqlLexer::kName);
+      styles[i++] = SqlLexer::kQuotedName;
+      closeQuoted('"', SqlLexer::kQuotedName);
     } else if (c == '@') {
       while (i < size && (text[i] == '@' || WordByte(static_cast<unsigned char>(text[i]))))
         styles[i++] = SqlLexer::kVariable;
@@ -164,6 +165,7 @@ QString SqlLexer::description(int style) const {
     case kBlockComment: return QStringLiteral("Comment");
     case kString: return QStringLiteral("String");
     case kName: return QStringLiteral("Bracketed name");
+    case kQuotedName: return QStringLiteral("Quoted name");
     case kNumber: return QStringLiteral("Number");
     case kVariable: return QStringLiteral("Variable");
     default: return {};
@@ -177,7 +179,8 @@ QColor SqlLexer::defaultColor(int style) const {
     case kLineComment:
     case kBlockComment: return QColor(0x00, 0x80, 0x00);
     case kString: return QColor(0xa3, 0x15, 0x15);
-    case kName: return QColor(0x80, 0x50, 0x00);
+    case kName:
+    case kQuotedName: return QColor(0x80, 0x50, 0x00);
     case kNumber: return QColor(0x09, 0x86, 0x58);
     case kVariable: return QColor(0x1f, 0x6f, 0x8b);
     default: return QColor(0x00, 0x00, 0x00);
@@ -199,7 +202,7 @@ void SqlLexer::styleText(int start, int end) {
   Style open = kDefault;
   if (start > 0) {
     const auto before = static_cast<Style>(pane->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, start - 1));
-    if (before == kBlockComment || before == kString || before == kName) open = before;
+    if (before == kBlockComment || before == kString || before == kName || before == kQuotedName) open = before;
   }
   const auto size = static_cast<std::size_t>(end - start);
   const char* text = reinterpret_cast<const char*>(

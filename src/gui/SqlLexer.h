@@ -12,7 +12,9 @@ namespace quillet {
 
 class SqlLexer : public QsciLexerCustom {
  public:
-  enum Style { kDefault, kKeyword, kType, kLineComment, kBlockComment, kString, kName, kNumber, kVariable, kStyleCount };
+  enum Style {
+    kDefault, kKeyword, kType, kLineComment, kBlockComment, kString, kName, kNumber, kVariable, kQuotedName, kStyleCount
+  };
 
   explicit SqlLexer(QObject* parent = nullptr);
 
@@ -33,8 +35,9 @@ class SqlLexer : public QsciLexerCustom {
 };
 
 // The styles of text, one per byte, when it begins in the state that open
-// names (kDefault, kBlockComment, kString or kName); a line break takes the
-// style of what is open across it. Pure, for the lexer and its tests.
+// names (kDefault, kBlockComment, kString, kName or kQuotedName); a line
+// break takes the style of what is open across it. Pure, for the lexer and
+// its tests.
 void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles);
 
 }  // namespace quillet

@@ -144,6 +144,8 @@ TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
       {"x' go", SqlLexer::kString, "55011"},
       {"[a]]b] int", SqlLexer::kDefault, "6666660222"},
       {"b] x", SqlLexer::kName, "6600"},
+      {"\"a\r\nb\" x", SqlLexer::kDefault, "99999900"},
+      {"a]\" x", SqlLexer::kQuotedName, "99900"},
       {"-- a\r\nx", SqlLexer::kDefault, "3333000"},
       {"@@identity 1.5", SqlLexer::kDefault, "88888888880777"},
       {"tablex", SqlLexer::kDefault, "000000"},
