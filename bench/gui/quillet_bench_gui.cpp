@@ -2,15 +2,17 @@
 // first argument says when to quit, without a person at the window:
 //   paint          right after the main window's first paint;
 //   create-define  after that paint, select every table, run Create
-//                  define, wait for the run to end and the window to
-//                  repaint, then quit. Writes to standard error the run's
-//                  wall time and the longest time the event loop was held
-//                  meanwhile: the largest gap between the ticks of a 10 ms
-//                  timer.
+//                  define, wait for the run to end, for the script to be
+//                  coloured up to the end (the pane colours in slices while
+//                  the window is idle) and for the window to repaint, then
+//                  quit. Writes to standard error the run's wall time and
+//                  the longest time the event loop was held meanwhile: the
+//                  largest gap between the ticks of a 10 ms timer.
 // The other arguments are quillet's own. Quitting ends the message loop
 // without closing the window, so Config.ini is not written.
 #include "engine/Engine.h"
 #include "gui/MainForm.h"
+#include "gui/ScriptPane.h"
 #include "gui/Startup.h"
 #include "settings/Configuration.h"
 
@@ -60,8 +62,9 @@ class AfterFirstPaint : public QObject {
     longest_ = longestEnded_ = last_;  // the click itself holds the loop too
   }
 
-  // Records the gap since the last tick. Once the run has ended, two more
-  // ticks let the window's repaint of the finished script count as well.
+  // Records the gap since the last tick. Once the run has ended and the
+  // script is coloured, two more ticks let the window's repaint of the
+  // finished script count as well.
   void Tick() {
     const qint64 now = clock_.elapsed();
     if (now - last_ > longest_) {
@@ -69,7 +72,7 @@ class AfterFirstPaint : public QObject {
       longestEnded_ = now;
     }
     last_ = now;
-    if (form_.RunInProgress()) return;
+    if (form_.RunInProgress() || !Coloured()) return;
     if (ended_ < 0) ended_ = now;
     if (++ticksAfterEnd_ < 3) return;
     ticks_.stop();
@@ -77,6 +80,11 @@ class AfterFirstPaint : public QObject {
                  static_cast<long long>(ended_), static_cast<long long>(longest_),
                  static_cast<long long>(longestEnded_));
     QCoreApplication::exit(0);
+  }
+
+  bool Coloured() const {
+    const auto* pane = form_.findChild<quillet::ScriptPane*>();
+    return pane->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
   }
 
   quillet::TMainForm& form_;
