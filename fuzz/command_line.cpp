@@ -12,6 +12,8 @@
 // order, and the value of the last occurrence of each other option.
 #include "FuzzSupport.h"
 
+#include "common/VisibleText.h"
+
 #include "cli/ScriptOptions.h"
 #include "session/CommandLine.h"
 
@@ -121,6 +123,8 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
       if (!onOff(request.includeSelect)) return std::nullopt;
     } else if (name == "--scope-identity") {
       if (!onOff(request.scopeIdentity)) return std::nullopt;
+    } else if (name == "--exact-decimals") {
+      if (!onOff(request.exactDecimals)) return std::nullopt;
     } else {
       return std::nullopt;  // unknown, or a value option without its value
     }
@@ -130,6 +134,10 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
   request.password = LastSwitch(switches, 'P').value_or("");
   if (list && aliases) return std::nullopt;
   if (request.outputFile && request.outputDir) return std::nullopt;
+  // An empty table name, or a group no grant line can hold.
+  for (const std::string& table : request.tables)
+    if (table.empty()) return std::nullopt;
+  if (request.group && (request.group->empty() || HoldsControlCharacter(*request.group))) return std::nullopt;
   if (list || aliases) {
     if (request.all || !request.tables.empty() || !request.patterns.empty()) return std::nullopt;
     request.action = list ? ScriptRequest::Action::List : ScriptRequest::Action::Aliases;
@@ -146,7 +154,8 @@ bool SameRequest(const ScriptRequest& a, const ScriptRequest& b) {
          a.all == b.all && a.tables == b.tables && a.patterns == b.patterns && a.group == b.group &&
          a.includeIdentity == b.includeIdentity &&
          a.keyInParams == b.keyInParams && a.keyAsOutput == b.keyAsOutput && a.deleteByKeyOnly == b.deleteByKeyOnly &&
-         a.includeSelect == b.includeSelect && a.scopeIdentity == b.scopeIdentity && a.outputFile == b.outputFile &&
+         a.includeSelect == b.includeSelect && a.scopeIdentity == b.scopeIdentity &&
+         a.exactDecimals == b.exactDecimals && a.outputFile == b.outputFile &&
          a.outputDir == b.outputDir && a.strict == b.strict;
 }
 

@@ -1,14 +1,15 @@
-// Fuzz target: NameInList, IsKeyField and KeyCondition on arbitrary names and
-// lists. The input's first byte gives the name's length, the name follows,
-// and the rest is the list.
+// Fuzz target: NameInList, IsKeyField and the key condition on arbitrary
+// names and lists. The input's first byte gives the name's length, the name
+// follows, and the rest is the list, its names parted by NUL bytes (so that
+// a name may hold ";" or anything else).
 //
-// NameInList must agree with a reading of its rule (pieces cut at ";",
-// compared whole and untrimmed with ASCII letter case ignored, an empty piece
-// after a final ";" not compared, an empty list being one empty piece); it
-// must hold for a name in its own one-piece list and at either end of a
-// longer one, and not depend on the ASCII letter case of either argument.
-// IsKeyField must follow NameInList for primary indexes only. KeyCondition
-// must give one "name = @param" term per piece, joined by " and ".
+// NameInList must agree with a reading of its rule (whole names compared
+// untrimmed, ASCII letter case ignored), hold for a name in any list that
+// has it, never find a name that holds ";" by its pieces, and not depend on
+// the ASCII letter case of either argument. IsKeyField must follow
+// NameInList for primary indexes only. The key condition must give one
+// "column = @parameter" term per key name, each naming its field's column
+// and parameter.
 #include "FuzzSupport.h"
 
 #include "generator/Lists.h"
@@ -23,7 +24,7 @@ namespace {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string Upper(std::string_view text) {
+std::string Upper(std::string_view text) {  // ASCII letters only
   std::string upper(text);
   for (char& c : upper) c = UpperAscii(c);
   return upper;
@@ -38,72 +39,67 @@ std::string FlipCase(std::string_view text) {
   return flipped;
 }
 
-std::vector<std::string> Pieces(std::string_view list) {
-  std::vector<std::string> pieces;
+// The names of a list text, parted by NUL bytes.
+std::vector<std::string> Names(std::string_view text) {
+  std::vector<std::string> names;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t semicolon = list.find(';', start);
-    pieces.emplace_back(list.substr(start, semicolon - start));
-    if (semicolon == std::string_view::npos) return pieces;
-    start = semicolon + 1;
+    const std::size_t nul = text.find('\0', start);
+    names.emplace_back(text.substr(start, nul - start));
+    if (nul == std::string_view::npos) return names;
+    start = nul + 1;
   }
 }
 
-bool ReferenceNameInList(std::string_view name, std::string_view list) {
-  std::vector<std::string> pieces = Pieces(list);
-  if (pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();  // after a final ";"
-  for (const std::string& piece : pieces)
-    if (Upper(piece) == Upper(name)) return true;
-  return false;
+std::vector<std::string> Flipped(const std::vector<std::string>& list) {
+  std::vector<std::string> flipped;
+  for (const std::string& name : list) flipped.push_back(FlipCase(name));
+  return flipped;
 }
 
-std::size_t Count(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
-void CheckNameInList(const std::string& name, const std::string& list) {
+void CheckNameInList(const std::string& name, const std::vector<std::string>& list) {
+  bool expected = false;
+  for (const std::string& piece : list) expected = expected || Upper(piece) == Upper(name);
   const bool found = NameInList(name, list);
-  if (found != ReferenceNameInList(name, list)) Fail("NameInList disagrees with its rule", name + " | " + list);
-  if (NameInList(FlipCase(name), list) != found || NameInList(name, FlipCase(list)) != found ||
-      NameInList(Upper(name), Upper(list)) != found)
-    Fail("NameInList depends on letter case", name + " | " + list);
-  if (name.find(';') == std::string::npos) {
-    Check(NameInList(name, name), "a name is not in its own list", name);
-    // An empty name after a final ";" is no piece.
-    if (!name.empty())
-      Check(NameInList(name, list + ";" + name), "a name is not found at the end of a list", name + " | " + list);
-    Check(NameInList(name, name + ";" + list), "a name is not found at the start of a list", name + " | " + list);
-    Check(NameInList(FlipCase(name), name + ";"), "a name is not found before a final ';'", name);
+  if (found != expected) Fail("NameInList disagrees with its rule", name);
+  if (NameInList(FlipCase(name), list) != found || NameInList(name, Flipped(list)) != found)
+    Fail("NameInList depends on letter case", name);
+  std::vector<std::string> with = list;
+  with.push_back(name);
+  Check(NameInList(name, with), "a name is not found in a list that has it", name);
+  // A name holding ";" is one name: none of its pieces finds it.
+  if (const std::size_t semicolon = name.find(';'); semicolon != std::string::npos) {
+    const std::vector<std::string> halves = {name.substr(0, semicolon), name.substr(semicolon + 1)};
+    Check(!NameInList(name, halves), "a name is found by its pieces", name);
   }
 }
 
-void CheckIsKeyField(const std::string& name, const std::string& list) {
+void CheckIsKeyField(const std::string& name, const std::vector<std::string>& list) {
   TableDefinitions table;
-  table.FieldDefs.push_back({name, TFieldType::ftInteger, 0, 0, 1, false});
+  TFieldDef field;
+  field.Name = field.Column = name;
+  field.DataType = TFieldType::ftInteger;
+  table.FieldDefs.push_back(field);
   table.IndexDefs.push_back({"ByList", list, "", ixUnique});
-  Check(!IsKeyField(table, name), "a field of a unique, non-primary index is a key field", name + " | " + list);
+  Check(!IsKeyField(table, name), "a field of a unique, non-primary index is a key field", name);
   table.IndexDefs.push_back({"Primary", list, "", ixPrimary});
-  Check(IsKeyField(table, name) == NameInList(name, list), "IsKeyField differs from NameInList", name + " | " + list);
-  table.IndexDefs.push_back({"Other", "", "", ixPrimary});
-  Check(WhereCondition(table) == KeyCondition(""), "the last primary index does not give the where condition", list);
+  Check(IsKeyField(table, name) == NameInList(name, list), "IsKeyField differs from NameInList", name);
+  // The last primary index gives the where condition: the field's column
+  // and its own parameter.
+  table.IndexDefs.push_back({"Other", {name}, "", ixPrimary});
+  const std::string expected = SqlIdentifier(name) + " = " + ParameterNames(table)[0];
+  if (WhereCondition(table) != expected) Fail("the where condition does not name the key's column", name);
 }
 
-void CheckKeyCondition(const std::string& list) {
-  const std::string condition = KeyCondition(list);
+void CheckKeyCondition(const std::vector<std::string>& list) {
+  TableDefinitions table;  // no fields: each name stands for its column and parameter
+  const std::string condition = KeyCondition(table, list);
   std::string expected;
-  const std::vector<std::string> pieces = Pieces(list);
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
     if (i > 0) expected += " and ";
-    expected += SqlIdentifier(pieces[i]) + " = " + ParameterName(pieces[i]);
+    expected += SqlIdentifier(list[i]) + " = " + ParameterName(list[i]);
   }
-  if (condition != expected) Fail("KeyCondition is not one term per piece", list + " gave " + condition);
-  // Names without blanks cannot hide a separator: the counts alone tell.
-  if (list.find(' ') == std::string::npos) {
-    Check(Count(condition, " = ") == pieces.size(), "KeyCondition has the wrong number of terms", list);
-    Check(Count(condition, " and ") == pieces.size() - 1, "KeyCondition has the wrong number of joins", list);
-  }
+  if (condition != expected) Fail("the key condition is not one term per name", condition);
 }
 
 }  // namespace
@@ -111,10 +107,10 @@ void CheckKeyCondition(const std::string& list) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input input(data, size);
   const std::string name = input.String(255);
-  const std::string list = input.Rest();
+  const std::vector<std::string> list = Names(input.Rest());
   CheckNameInList(name, list);
   CheckIsKeyField(name, list);
   CheckKeyCondition(list);
-  CheckKeyCondition(name);
+  CheckKeyCondition({name});
   return 0;
 }

@@ -1,9 +1,9 @@
 // Fuzz target: the script block of one table, and its findings, on arbitrary
-// field and index records. The input gives, in order: the six options, the
+// field and index records. The input gives, in order: the seven options, the
 // group name, the table list entry, then field records (type 0..26, size,
-// precision, name of any bytes), index records (options, name, a key field
-// list made of field names or of raw bytes, expression) and undescribed
-// columns.
+// precision, name and column name of any bytes, decimal precision), index
+// records (options, name, key field names of fields or of raw bytes,
+// expression), undescribed columns, and the table's owner and name.
 //
 // The block must be 45 lines (47 with the identity return, 15 more with the
 // select procedure), each ending in
@@ -11,12 +11,13 @@
 // the table's name from ending or opening its comment, and grant to the
 // group. FindProblems must tell every missing primary key and undescribed
 // column, in messages that begin with the table's entry (control characters
-// shown visibly); a table whose name or a column's name holds a control
-// character gets only the findings that say its block is not written.
+// shown visibly); a table whose name or a column's name is empty or holds a
+// control character gets only the findings that say its block is not written.
 #include "FuzzSupport.h"
 
 #include "common/VisibleText.h"
 #include "generator/Findings.h"
+#include "generator/Names.h"
 #include "generator/ProcedureScript.h"
 
 #include <algorithm>
@@ -45,6 +46,10 @@ TableDefinitions ReadTable(Input& input) {
     field.FieldNo = static_cast<int>(i + 1);
     field.Required = input.Bool();
     field.Name = input.String(48);
+    // Mostly the name itself, as the catalog gives it; sometimes another.
+    field.Column = input.Bool() ? field.Name : input.String(48);
+    field.DecimalPrecision = static_cast<std::int32_t>(input.Pick(60));
+    field.DecimalScale = static_cast<std::int32_t>(input.Pick(40));
     table.FieldDefs.push_back(std::move(field));
   }
   const std::size_t indexes = input.Pick(5);
@@ -53,14 +58,10 @@ TableDefinitions ReadTable(Input& input) {
     index.Options = static_cast<TIndexOptions>(input.Byte() & 0x1f);
     index.Name = input.String(16);
     const std::uint8_t keys = input.Byte();
-    if (keys & 0x80 || table.FieldDefs.empty()) {
-      index.Fields = input.String(64);  // any text, ";" or not
-    } else {
-      // Up to seven field names, by position, joined as a catalog joins them.
-      for (std::size_t k = 0; k < (keys & 7u); ++k) {
-        if (k > 0) index.Fields += ';';
-        index.Fields += table.FieldDefs[input.Pick(table.FieldDefs.size())].Name;
-      }
+    for (std::size_t k = 0; k < (keys & 7u); ++k) {
+      // Up to seven key names: a field's, or any text, ";" or not.
+      if (keys & 0x80 || table.FieldDefs.empty()) index.Fields.push_back(input.String(64));
+      else index.Fields.push_back(table.FieldDefs[input.Pick(table.FieldDefs.size())].Name);
     }
     if (index.Has(ixExpression)) index.Expression = input.String(32);
     table.IndexDefs.push_back(std::move(index));
@@ -68,8 +69,10 @@ TableDefinitions ReadTable(Input& input) {
   const std::size_t undescribed = input.Pick(3);
   for (std::size_t i = 0; i < undescribed; ++i) {
     std::string name = input.String(32);
-    table.Undescribed.push_back({std::move(name), input.String(32)});
+    table.Undescribed.push_back({std::move(name), input.String(32), input.Bool()});
   }
+  table.Owner = input.String(16);
+  table.Table = input.String(64);
   return table;
 }
 
@@ -100,7 +103,7 @@ std::vector<std::string_view> LineShapes(const ProcedureOptions& options) {
 void CheckBlock(const std::string& entry, const TableDefinitions& table, const ProcedureOptions& options,
                 const std::string& group) {
   TextScript script;
-  WriteProcedureBlock(script, entry, table, options, group);
+  WriteProcedureBlock(script, table, options, group);
   const std::string& text = script.Text();
   Check(StartsWith(text, "\r\n/* "), "the block does not start with an empty line and its comment", entry);
   Check(EndsWith(text, "\r\n"), "the block does not end with CR LF", entry);
@@ -109,7 +112,7 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
   Check(lineEnds >= 42 + 3, "the block has fewer than 45 lines", entry);
 
   LineRecorder recorder;
-  WriteProcedureBlock(recorder, entry, table, options, group);
+  WriteProcedureBlock(recorder, table, options, group);
   std::string joined;
   for (const std::string& line : recorder.lines) joined += line + "\r\n";
   Check(joined == text, "the block differs between writers", entry);
@@ -124,7 +127,7 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
         shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || StartsWith(shapes[i], "  return ");
     if (whole ? line != shapes[i] : !StartsWith(line, shapes[i]))
       Fail("a line of the block is out of place", entry + ": line " + std::to_string(i) + " '" + line + "'");
-    if (shapes[i] == "grant execute on " && !EndsWith(line, " to " + group))
+    if (shapes[i] == "grant execute on " && !EndsWith(line, " to " + Grantee(group)))
       Fail("a grant line does not name the group", line);
     if (shapes[i] == "if object_id('dbo." && !EndsWith(line, "') is not null"))
       Fail("an existence test does not end in is not null", line);
@@ -147,8 +150,9 @@ void CheckFindings(const std::string& entry, const TableDefinitions& table, cons
   const std::vector<Finding> findings = FindProblems(entry, table, options);
   bool primary = false;
   for (const TIndexDef& index : table.IndexDefs) primary = primary || index.Has(ixPrimary);
-  bool unwritable = HoldsControlCharacter(ShortTableName(entry));
-  for (const TFieldDef& field : table.FieldDefs) unwritable = unwritable || HoldsControlCharacter(field.Name);
+  bool unwritable = table.Table.empty() || HoldsControlCharacter(table.Table);
+  for (const TFieldDef& field : table.FieldDefs)
+    unwritable = unwritable || field.Column.empty() || HoldsControlCharacter(field.Column);
   Check(BlockIsWritten(findings) == !unwritable, "a name with a control character is told wrongly", entry);
   std::size_t noKey = 0, undescribed = 0;
   for (const Finding& finding : findings) {
@@ -178,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.DeleteByKeyOnly = flags & 8;
   options.IncludeSelect = flags & 16;
   options.ScopeIdentity = flags & 32;
+  options.ExactDecimals = flags & 64;
   const std::string group = input.String(32);
   const std::string entry = input.String(64);
   const TableDefinitions table = ReadTable(input);

@@ -274,7 +274,7 @@ void Generate(const std::string& entry, const TableDescription& description) {
     return;
   }
   TextScript script;
-  WriteProcedureBlock(script, entry, definitions, ProcedureOptions{}, "UserGroup");
+  WriteProcedureBlock(script, definitions, ProcedureOptions{}, "UserGroup");
   Check(script.Text().size() > 2 && script.Text().ends_with("\r\n"), "a script block does not end with CR LF", entry);
   (void)FindProblems(entry, definitions, ProcedureOptions{});
 }

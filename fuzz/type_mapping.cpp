@@ -64,7 +64,9 @@ std::string Describe(const ServerColumn& column) {
 ColumnDescription MapAndCheck(const ServerColumn& column, bool enableBCD) {
   const ColumnDescription d = MapServerColumn(column, enableBCD);
   Check(d.name == column.name, "the description renames the column", Describe(column));
-  Check(d.serverType == column.typeName, "the description loses the declared type", Describe(column));
+  Check(d.serverType == (d.rowVersion ? column.typeName + ", filled by the server" : column.typeName),
+        "the description loses the declared type", Describe(column));
+  Check(!d.rowVersion || d.kind == ColumnKind::Other, "a row version got a kind that takes values", Describe(column));
   const bool sixteenBit = d.kind == ColumnKind::Int16 || d.kind == ColumnKind::UInt16;
   Check((d.length == 2) == sixteenBit, "the length does not follow the kind", Describe(column));
 

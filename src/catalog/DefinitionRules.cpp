@@ -120,6 +120,9 @@ TFieldDefs LoadFieldDefs(const TableDescription& table) {
     field.Size = static_cast<std::uint16_t>(mapped->size);
     field.Precision = mapped->type == TFieldType::ftBCD ? static_cast<std::int32_t>(column.units1) : 0;
     field.FieldNo = position;
+    field.Column = column.name;
+    field.DecimalPrecision = static_cast<std::int32_t>(column.decimalPrecision);
+    field.DecimalScale = static_cast<std::int32_t>(column.decimalScale);
     fields.push_back(std::move(field));
   }
   return fields;
@@ -145,8 +148,7 @@ TIndexDefs LoadIndexDefs(const TableDescription& table, const TFieldDefs& fields
             name = &field.Name;
             break;
           }
-        if (!def.Fields.empty()) def.Fields += ';';
-        def.Fields += *name;
+        def.Fields.push_back(*name);
       }
     }
     for (const TIndexDef& earlier : indexes)
@@ -159,6 +161,8 @@ TIndexDefs LoadIndexDefs(const TableDescription& table, const TFieldDefs& fields
 
 TableDefinitions LoadDefinitions(const TableDescription& table) {
   TableDefinitions definitions;
+  definitions.Owner = table.owner;
+  definitions.Table = table.table;
   definitions.FieldDefs = LoadFieldDefs(table);
   definitions.IndexDefs = LoadIndexDefs(table, definitions.FieldDefs);
   // Field numbers ascend with the columns, so one pass finds the skipped ones.
@@ -168,7 +172,8 @@ TableDefinitions LoadDefinitions(const TableDescription& table) {
       ++field;
       continue;
     }
-    definitions.Undescribed.push_back({table.columns[i].name, table.columns[i].serverType});
+    definitions.Undescribed.push_back(
+        {table.columns[i].name, table.columns[i].serverType, table.columns[i].rowVersion});
   }
   return definitions;
 }

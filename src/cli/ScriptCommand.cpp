@@ -49,6 +49,7 @@ ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
   options.DeleteByKeyOnly = request.deleteByKeyOnly.value_or(options.DeleteByKeyOnly);
   options.IncludeSelect = request.includeSelect.value_or(options.IncludeSelect);
   options.ScopeIdentity = request.scopeIdentity.value_or(options.ScopeIdentity);
+  options.ExactDecimals = request.exactDecimals.value_or(options.ExactDecimals);
   return options;
 }
 
@@ -104,7 +105,7 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   }
 
   const std::vector<std::string> tables = ChosenTables(request, std::move(list));
-  const std::string group = request.group.value_or(config.ReadString("Settings", "GroupName", "UserGroup"));
+  const std::string group = request.group.value_or(ReadGroupName(config));
   const ProcedureOptions options = Options(request, config);
   std::size_t tablesWithFindings = 0;
   // An output file appears only when every table was generated, and never

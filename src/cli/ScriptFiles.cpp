@@ -3,7 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/Text.h"
-#include "generator/ProcedureScript.h"
+#include "engine/TableEntry.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,7 +46,7 @@ std::vector<std::string> ScriptFileNames(const std::vector<std::string>& entries
   std::vector<std::string> names;
   std::set<std::string> taken;  // ASCII upper case
   for (const std::string& entry : entries) {
-    const std::string base = SafeBase(ShortTableName(entry));
+    const std::string base = SafeBase(ParseTableEntry(entry).table);
     std::string name = Fit(base, "");
     for (int n = 2; !taken.insert(Folded(name)).second; ++n) name = Fit(base, "_" + std::to_string(n));
     names.push_back(std::move(name));

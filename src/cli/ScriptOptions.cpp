@@ -1,5 +1,6 @@
 #include "cli/ScriptOptions.h"
 
+#include "generator/Names.h"
 #include "session/CommandLine.h"
 
 namespace quillet {
@@ -25,13 +26,16 @@ const char* const kScriptUsage =
     "                            letters in either case; with * or ? the pattern\n"
     "                            covers the whole entry (* any run of bytes, ?\n"
     "                            any one byte); may be repeated\n"
-    "  --group=NAME              the user group of the grant lines\n"
+    "  --group=NAME              the user group of the grant lines, bracketed in\n"
+    "                            them when it is no plain name (CORP\\Clerks)\n"
     "  --identity=on|off         return @@identity from the insert procedure\n"
     "  --key-params=on|off       declare the key fields in the insert procedure\n"
     "  --key-output=on|off       mark those key parameters OUTPUT\n"
     "  --delete-key-only=on|off  the delete procedure takes only the key fields\n"
     "  --select=on|off           also a select procedure that reads a row by its key\n"
     "  --scope-identity=on|off   return scope_identity() instead of @@identity\n"
+    "  --exact-decimals=on|off   declare decimal parameters with the column's own\n"
+    "                            precision and scale instead of numeric(28,4)\n"
     "  --output=FILE             write the script to FILE instead of standard output\n"
     "  --output-dir=DIR          write one file per table into DIR (made when missing):\n"
     "                            the short table name with '/' and NUL and a leading\n"
@@ -71,6 +75,7 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
   bool listAction = false, aliasesAction = false, optionsEnded = false;
   for (const std::string& argument : arguments) {
     if (optionsEnded || argument.empty() || argument[0] != '-') {
+      if (argument.empty()) throw UsageError("a table name is empty; --list prints an empty one as \"\"");
       request.tables.push_back(argument);
       continue;
     }
@@ -104,12 +109,15 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--delete-key-only") request.deleteByKeyOnly = OnOff(name, needValue());
     else if (name == "--select") request.includeSelect = OnOff(name, needValue());
     else if (name == "--scope-identity") request.scopeIdentity = OnOff(name, needValue());
+    else if (name == "--exact-decimals") request.exactDecimals = OnOff(name, needValue());
     else if (name == "--output") request.outputFile = needValue();
     else if (name == "--output-dir") request.outputDir = needValue();
     else if (name == "--match") request.patterns.push_back(needValue());
     else throw UsageError("unknown option " + name);
   }
   ParseCommandLine(switches, request.alias, request.user, request.password);
+  if (request.group && !GroupNameProblem(*request.group).empty())
+    throw UsageError("--group takes a name that is not empty and holds no control character");
   if (aliasesAction + listAction > 1) throw UsageError("--aliases and --list exclude each other");
   if (request.outputFile && request.outputDir) throw UsageError("--output and --output-dir exclude each other");
   if (aliasesAction) request.action = ScriptRequest::Action::Aliases;

@@ -23,7 +23,8 @@ struct ScriptRequest {
   std::vector<std::string> tables;    // table list entries named
   std::vector<std::string> patterns;  // --match filters, as given
   std::optional<std::string> group;
-  std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly, includeSelect, scopeIdentity;
+  std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly, includeSelect, scopeIdentity,
+      exactDecimals;
   std::optional<std::string> outputFile;
   std::optional<std::string> outputDir;  // one file per table there
   bool strict = false;

@@ -51,6 +51,13 @@ struct ColumnDescription {
   long long units2 = 0;
   int length = 0;          // length in bytes where the kind needs it (Int16, UInt16)
   std::string serverType;  // the server's own type name, for messages
+  // A decimal column's declared precision and scale, whatever its kind;
+  // 0 and 0 for other columns and where the server gave none.
+  long long decimalPrecision = 0;
+  long long decimalScale = 0;
+  // A row version the server stamps on every change (SQL Server's
+  // rowversion, also called timestamp): no insert or update may set it.
+  bool rowVersion = false;
 };
 
 // One key column of an index: its 1-based position among the table's
@@ -75,6 +82,10 @@ struct IndexDescription {
 struct TableDescription {
   std::vector<ColumnDescription> columns;  // in the server's column order
   std::vector<IndexDescription> indexes;   // in the server's index order
+  // The table's owner and name as the server has them; the owner is empty
+  // where the server has none.
+  std::string owner{};
+  std::string table{};
 };
 
 }  // namespace quillet

@@ -25,11 +25,12 @@ class OdbcConnection : public Connection {
   // The file of a file-based database behind the driver (SQLite's), else empty.
   std::string DatabaseFile() const override { return databaseFile_; }
 
-  // The identity entry leads back to: as listed, else split at its first ".".
+  // The identity entry leads back to: as listed, else as its text reads.
   TableIdentity IdentityOf(const std::string& entry) const;
 
-  // The table's rows read through the catalog functions, never from a bulk read.
-  CatalogRows ReadRows(const std::string& entry);
+  // The table's rows read through the catalog functions, never from a bulk
+  // read; read, when given, receives the identity the rows are of.
+  CatalogRows ReadRows(const std::string& entry, TableIdentity* read = nullptr);
 
   // The rows the last Prefetch read for entry and DescribeTable has not
   // served yet, or null.

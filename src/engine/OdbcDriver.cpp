@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "engine/OdbcConnection.h"
+#include "engine/TableEntry.h"
 #include "engine/PostgresCatalog.h"
 
 #include <string_view>
@@ -77,7 +78,8 @@ std::vector<std::string> OdbcConnection::TableNames(bool systemTables) {
     identity.schema = GetText(statement, 2);
     identity.table = GetText(statement, 3).value_or("");
     const std::string schema = identity.schema.value_or("");
-    std::string entry = schema.empty() ? identity.table : schema + "." + identity.table;
+    std::string entry =
+        TableEntryText(schema.empty() ? std::nullopt : std::optional<std::string>(schema), identity.table);
     listed_.insert_or_assign(entry, std::move(identity));
     entries.push_back(std::move(entry));
   }
@@ -86,19 +88,16 @@ std::vector<std::string> OdbcConnection::TableNames(bool systemTables) {
 
 TableIdentity OdbcConnection::IdentityOf(const std::string& entry) const {
   if (auto listed = listed_.find(entry); listed != listed_.end()) return listed->second;
+  TableEntryParts parts = ParseTableEntry(entry);
   TableIdentity identity;
-  const std::size_t dot = entry.find('.');
-  if (dot == std::string::npos) {
-    identity.table = entry;
-  } else {
-    identity.schema = entry.substr(0, dot);
-    identity.table = entry.substr(dot + 1);
-  }
+  identity.schema = std::move(parts.owner);
+  identity.table = std::move(parts.table);
   return identity;
 }
 
-CatalogRows OdbcConnection::ReadRows(const std::string& entry) {
+CatalogRows OdbcConnection::ReadRows(const std::string& entry, TableIdentity* read) {
   const TableIdentity identity = IdentityOf(entry);
+  if (read) *read = identity;
   try {
     return ReadCatalogRows(connection_, names_, identity, entry, postgres_);
   } catch (const Error&) {
@@ -108,7 +107,9 @@ CatalogRows OdbcConnection::ReadRows(const std::string& entry) {
     TableIdentity whole;
     whole.table = entry;
     try {
-      return ReadCatalogRows(connection_, names_, whole, entry, postgres_);
+      CatalogRows rows = ReadCatalogRows(connection_, names_, whole, entry, postgres_);
+      if (read) *read = whole;
+      return rows;
     } catch (const Error&) {
     }
     throw;
@@ -122,12 +123,19 @@ const CatalogRows* OdbcConnection::PrefetchedRows(const std::string& entry) cons
 
 TableDescription OdbcConnection::DescribeTable(const std::string& entry) {
   // A prefetched table is served once: a later request reads afresh.
+  TableIdentity identity;
+  TableDescription description;
   if (auto found = prefetched_.find(entry); found != prefetched_.end()) {
     CatalogRows rows = std::move(found->second);
     prefetched_.erase(found);
-    return DescribeRows(rows, enableBCD_);
+    identity = IdentityOf(entry);
+    description = DescribeRows(rows, enableBCD_);
+  } else {
+    description = DescribeRows(ReadRows(entry, &identity), enableBCD_);
   }
-  return DescribeRows(ReadRows(entry), enableBCD_);
+  description.owner = identity.schema.value_or("");
+  description.table = identity.table;
+  return description;
 }
 
 void OdbcConnection::Prefetch(const std::vector<std::string>& entries) {

@@ -1,5 +1,7 @@
 #include "engine/SqliteDriver.h"
 
+#include "engine/TableEntry.h"
+
 #include "common/Error.h"
 #include "engine/SqliteHandle.h"
 #include "engine/SqliteIndexSql.h"
@@ -109,7 +111,7 @@ class SqliteConnection final : public Connection {
   long long version_ = -1;
   std::vector<std::string> order_;                     // table names in the schema's order
   std::unordered_map<std::string, TableInfo> tables_;  // by folded name
-  std::unordered_set<std::string> listed_;
+  std::unordered_map<std::string, std::string> listed_;  // entry text -> table name
   std::vector<std::string> pending_;  // the entries announced by Prefetch
   std::size_t next_ = 0;              // the first of them not yet described
   std::deque<Prefetched> ready_;      // read ahead for pending_[next_] on
@@ -233,13 +235,14 @@ const SqliteConnection::TableInfo* SqliteConnection::Find(std::string_view name)
 }
 
 const SqliteConnection::TableInfo* SqliteConnection::Resolve(const std::string& entry) const {
+  // A listed entry names its table exactly; a name from elsewhere may be the
+  // table's whole name, or an entry text with an owner (SQLite has none) or
+  // quotes to read.
+  if (const auto listed = listed_.find(entry); listed != listed_.end()) return Find(listed->second);
   if (const TableInfo* table = Find(entry)) return table;
-  // A listed entry names its table exactly; only a name from elsewhere may
-  // carry an owner to drop.
-  if (listed_.count(entry)) return nullptr;
-  const std::size_t dot = entry.find('.');
-  if (dot == std::string::npos) return nullptr;
-  return Find(std::string_view(entry).substr(dot + 1));
+  const TableEntryParts parts = ParseTableEntry(entry);
+  if (parts.table == entry) return nullptr;
+  return Find(parts.table);
 }
 
 std::vector<std::string> SqliteConnection::TableNames(bool systemTables) {
@@ -251,8 +254,9 @@ std::vector<std::string> SqliteConnection::TableNames(bool systemTables) {
   names.reserve(order_.size());
   for (const std::string& name : order_) {
     if (!systemTables && (IsSystemTable(name) || Find(name)->shadow)) continue;
-    listed_.insert(name);
-    names.push_back(name);
+    std::string text = TableEntryText(std::nullopt, name);
+    listed_.insert_or_assign(text, name);
+    names.push_back(std::move(text));
   }
   return names;
 }
@@ -340,6 +344,7 @@ TableDescription SqliteConnection::Read(const std::string& entry) const {
   if (!table) throw Error("Table does not exist: " + entry);
 
   TableDescription description;
+  description.table = table->name;
   std::vector<int> positionOfCid;
   std::vector<std::pair<long long, int>> keyPositions;  // (rank in the primary key, position)
   ReadColumns(*table, description, positionOfCid, keyPositions, context);

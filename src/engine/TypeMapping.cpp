@@ -247,12 +247,28 @@ ColumnDescription Make(const ServerColumn& column, ColumnKind kind, ColumnSubKin
 }
 
 ColumnDescription Decimal(const ServerColumn& column, bool enableBCD, long long precision, long long scale) {
-  if (!enableBCD) return Make(column, ColumnKind::Float);
-  if (precision <= 0) {
-    precision = kDefaultDecimalPrecision;
-    scale = 0;
+  ColumnDescription d;
+  if (!enableBCD) {
+    d = Make(column, ColumnKind::Float);
+  } else {
+    const bool declared = precision > 0;
+    d = Make(column, ColumnKind::BCD, ColumnSubKind::None, declared ? precision : kDefaultDecimalPrecision,
+             declared ? scale : 0);
   }
-  return Make(column, ColumnKind::BCD, ColumnSubKind::None, precision, scale);
+  if (precision > 0) {
+    d.decimalPrecision = precision;
+    d.decimalScale = scale;
+  }
+  return d;
+}
+
+// SQL Server's row version: the server stamps it on every change, so it
+// takes no value from an insert or an update and gets no field record.
+ColumnDescription RowVersionColumn(const ServerColumn& column) {
+  ColumnDescription d = Make(column, ColumnKind::Other);
+  d.rowVersion = true;
+  d.serverType = column.typeName + ", filled by the server";
+  return d;
 }
 
 ColumnDescription ByFamily(Family family, const ParsedType& parsed, const ServerColumn& column, bool enableBCD) {
@@ -282,8 +298,7 @@ ColumnDescription ByFamily(Family family, const ParsedType& parsed, const Server
     case Family::Date: return Make(column, K::Date);
     case Family::Time: return Make(column, K::Time);
     case Family::Timestamp:
-      if (column.odbcDataType == kSqlBinary)
-        return Make(column, K::Bytes, S::None, column.columnSize > 0 ? column.columnSize : 8);
+      if (column.odbcDataType == kSqlBinary) return RowVersionColumn(column);
       return Make(column, K::Timestamp);
     case Family::DateTimeOffset: {
       // Rendered as a string as long as the server's text form:
@@ -296,7 +311,7 @@ ColumnDescription ByFamily(Family family, const ParsedType& parsed, const Server
     case Family::Binary:
       if (const long long n = Length(parsed, column); n > 0 || parsed.count >= 1) return Make(column, K::Bytes, S::None, n);
       return Make(column, K::Blob);
-    case Family::RowVersion: return Make(column, K::Bytes, S::None, 8);
+    case Family::RowVersion: return RowVersionColumn(column);
     case Family::VarBinary:
       if (const long long n = Length(parsed, column); n > 0 || parsed.count >= 1)
         return Make(column, K::VarBytes, S::None, n);

@@ -1,6 +1,7 @@
 #include "generator/Findings.h"
 
 #include "common/Text.h"
+#include "common/Unicode.h"
 #include "common/VisibleText.h"
 #include "generator/Lists.h"
 #include "generator/Names.h"
@@ -38,11 +39,6 @@ std::size_t ExceededLengthLimit(const std::string& typeText) {
   return limit;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = UpperAscii(c);
-  return text;
-}
-
 const char* const kWillNotCompile = " \u2014 the procedures will not compile";
 
 std::string BeyondIdentifierLimit(std::size_t length) {
@@ -50,21 +46,52 @@ std::string BeyondIdentifierLimit(std::size_t length) {
          " the server accepts" + kWillNotCompile;
 }
 
+// What the classic decimal parameter type does to a decimal column's values,
+// in words ("is passed as numeric(28,4): values are rounded to 4 decimal
+// places"); what an exact declaration beyond the server's precision does;
+// empty when the values pass whole.
+std::string DecimalLoss(const TFieldDef& field, const ProcedureOptions& options) {
+  if (!HasDecimalPrecision(field)) return {};
+  const std::int32_t precision = field.DecimalPrecision, scale = field.DecimalScale;
+  const std::string declared = "numeric(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+  if (options.ExactDecimals) {
+    if (precision <= kServerDecimalPrecisionLimit) return {};
+    return "has the type " + declared + ", more than the " + std::to_string(kServerDecimalPrecisionLimit) +
+           " digits the server accepts" + kWillNotCompile;
+  }
+  if (field.DataType != TFieldType::ftFloat) return {};
+  // numeric(28,4): 4 decimal places and 24 digits before the point.
+  const bool rounded = scale > 4, overflows = precision - scale > 24;
+  if (!rounded && !overflows) return {};
+  std::string text = declared + " is passed as numeric(28,4): ";
+  if (rounded) text += "values are rounded to 4 decimal places";
+  if (rounded && overflows) text += ", and ";
+  if (overflows) text += "values of more than 24 digits before the decimal point overflow";
+  return text;
+}
+
 }  // namespace
 
 std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table) {
   std::vector<Finding> findings;
   const std::string shown = VisibleText(entry);
-  const std::string shortName = ShortTableName(entry);
-  if (HoldsControlCharacter(shortName))
+  const std::string& shortName = ShortTableName(table);
+  if (shortName.empty())
+    findings.push_back({FindingKind::UnwritableName, entry, "",
+                        shown + ": its name is empty; its procedures are not written"});
+  else if (HoldsControlCharacter(shortName))
     findings.push_back({FindingKind::UnwritableName, entry, "",
                         shown + ": its name holds " + FirstControlCharacterInWords(shortName) +
                             "; its procedures are not written"});
-  for (const TFieldDef& field : table.FieldDefs)
-    if (HoldsControlCharacter(field.Name))
-      findings.push_back({FindingKind::UnwritableName, entry, field.Name,
-                          shown + ": its column " + VisibleText(field.Name) + " holds " +
-                              FirstControlCharacterInWords(field.Name) + "; its procedures are not written"});
+  for (const TFieldDef& field : table.FieldDefs) {
+    if (field.Column.empty())
+      findings.push_back({FindingKind::UnwritableName, entry, field.Column,
+                          shown + ": it has a column whose name is empty (\"\"); its procedures are not written"});
+    else if (HoldsControlCharacter(field.Column))
+      findings.push_back({FindingKind::UnwritableName, entry, field.Column,
+                          shown + ": its column " + VisibleText(field.Column) + " holds " +
+                              FirstControlCharacterInWords(field.Column) + "; its procedures are not written"});
+  }
   return findings;
 }
 
@@ -101,23 +128,26 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
     add(FindingKind::EveryColumnIsKey, "",
         "every column is a key \u2014 the insert and update procedures will not compile");
   // "Ins", "Upd", "Del" and "Sel" are all three characters long.
-  const std::size_t procedureLength = 3 + Characters(ShortTableName(entry));
+  const std::size_t procedureLength = 3 + Characters(ShortTableName(table));
   if (procedureLength > kServerIdentifierLimit)
     add(FindingKind::LongIdentifier, "", "its procedure names are " + BeyondIdentifierLimit(procedureLength));
 
-  std::map<std::string, std::string> parameters;  // parameter name, upper-cased -> first column
-  for (const TFieldDef& field : table.FieldDefs) {
-    const std::string column = VisibleText(field.Name);
-    const std::string typeText = FieldTypeText(field);
-    if (IsUnknownType(field.DataType))
+  const std::vector<std::string> parameters = ParameterNames(table);
+  for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
+    const TFieldDef& field = table.FieldDefs[i];
+    const std::string column = VisibleText(field.Column);
+    const std::string typeText = ParameterTypeText(field, options);
+    if (IsUnknownType(field.DataType) && typeText == FieldTypeText(field))
       add(FindingKind::UnknownType, field.Name,
           "column " + column + " renders as " + typeText + ", which the server does not know");
     if (const std::size_t limit = ExceededLengthLimit(typeText))
       add(FindingKind::TypeTooLong, field.Name,
           "column " + column + " has the type " + typeText + ", longer than the " + std::to_string(limit) +
               " the server accepts" + kWillNotCompile);
-    const std::string parameter = ParameterName(field.Name);
-    const std::size_t nameLength = Characters(field.Name), parameterLength = Characters(parameter);
+    if (std::string rounding = DecimalLoss(field, options); !rounding.empty())
+      add(FindingKind::RoundedDecimal, field.Name, "column " + column + " " + rounding);
+    const std::string& parameter = parameters[i];
+    const std::size_t nameLength = Characters(field.Column), parameterLength = Characters(parameter);
     if (nameLength > kServerIdentifierLimit)
       add(FindingKind::LongIdentifier, field.Name,
           "the name of column " + column + " is " + BeyondIdentifierLimit(nameLength));
@@ -125,11 +155,10 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
       add(FindingKind::LongIdentifier, field.Name,
           "the parameter " + VisibleText(parameter) + " of column " + column + " is " +
               BeyondIdentifierLimit(parameterLength));
-    const auto [first, isNew] = parameters.emplace(Upper(parameter), field.Name);
-    if (!isNew)
+    if (const std::string made = ParameterName(field.Name); made != parameter)
       add(FindingKind::SharedParameter, field.Name,
-          "columns " + VisibleText(first->second) + " and " + column + " share the parameter " +
-              VisibleText(parameter) + kWillNotCompile);
+          "column " + column + " would share the parameter " + VisibleText(made) +
+              " with an earlier column; it is passed as " + VisibleText(parameter));
   }
   for (const UndescribedColumn& column : table.Undescribed)
     add(FindingKind::UndescribedColumn, column.Name,
@@ -139,9 +168,8 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   return findings;
 }
 
-std::optional<Finding> RunProcedureNames::Add(const std::string& entry) {
-  const std::string shortName = ShortTableName(entry);
-  const auto [earlier, isNew] = owners_.emplace(Upper(shortName), entry);
+std::optional<Finding> RunProcedureNames::Add(const std::string& entry, const std::string& shortName) {
+  const auto [earlier, isNew] = owners_.emplace(FoldText(shortName), entry);
   if (isNew) return std::nullopt;
   const std::string shown = VisibleText(shortName);
   const std::string names = withSelect_ ? "Ins" + shown + ", Upd" + shown + ", Del" + shown + " and Sel" + shown

@@ -19,11 +19,12 @@ enum class FindingKind {
   ExpressionKey,       // the key condition has an empty term
   UnknownType,         // a type text the server does not know
   UndescribedColumn,   // a column left out of every procedure
-  SharedParameter,     // two columns give the same parameter name
+  SharedParameter,     // two columns give the same parameter name: the later gets another
   UnwritableName,      // a name with a control character: the block is not written
   TypeTooLong,         // a length beyond what the server accepts for its type
   LongIdentifier,      // a procedure, parameter or column name over 128 characters
   SameProcedureNames,  // an earlier table of the run has procedures of the same names
+  RoundedDecimal,      // a decimal's parameter type rounds or overflows its values
 };
 
 struct Finding {
@@ -37,9 +38,10 @@ struct Finding {
 inline constexpr std::size_t kServerIdentifierLimit = 128;
 
 // The findings of the names a script cannot hold: the table's name (the
-// short name the block writes) or a column's name holding a control
-// character, where a line break would put text nobody generated on a line
-// of its own ("go", then any statement). Empty when the block can be written.
+// short name the block writes) or a column's name that is empty, or holds a
+// control character, where a line break would put text nobody generated on
+// a line of its own ("go", then any statement). Empty when the block can be
+// written.
 std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table);
 
 // The findings of one table, in a fixed order: the table's own, then its
@@ -54,20 +56,20 @@ bool BlockIsWritten(const std::vector<Finding>& findings);
 
 // The procedure names of the blocks written so far in one run. The server
 // keeps one procedure of a name, so of two tables whose short names differ
-// only in their owner (other.thing, public.thing) or in ASCII letter case,
+// only in their owner (other.thing, public.thing) or in letter case,
 // the later block replaces the earlier table's procedures.
 class RunProcedureNames {
  public:
   // withSelect: the blocks hold the select procedure too.
   explicit RunProcedureNames(bool withSelect = false) : withSelect_(withSelect) {}
 
-  // Records the procedure names of entry's block; the finding, for entry,
-  // when a table recorded earlier has the same ones.
-  std::optional<Finding> Add(const std::string& entry);
+  // Records the procedure names of entry's block, named after shortName;
+  // the finding, for entry, when a table recorded earlier has the same ones.
+  std::optional<Finding> Add(const std::string& entry, const std::string& shortName);
 
  private:
   bool withSelect_;
-  std::map<std::string, std::string> owners_;  // short name, upper-cased -> first entry
+  std::map<std::string, std::string> owners_;  // short name, case-folded -> first entry
 };
 
 // "1 table needs attention", "3 tables need attention".

@@ -1,6 +1,8 @@
 #include "generator/GenerationRun.h"
 
 #include "catalog/Catalog.h"
+#include "common/Error.h"
+#include "generator/Names.h"
 #include "generator/ProcedureScript.h"
 
 namespace quillet {
@@ -8,6 +10,9 @@ namespace quillet {
 void GenerateScript(Connection& connection, const std::vector<std::string>& entries,
                     const ProcedureOptions& options, std::string_view groupName, const BlockSink& sink,
                     std::stop_token stop) {
+  // A grant to an empty group, or one whose name would break its line, is
+  // never written: the callers refuse such a name where it is entered.
+  if (const std::string problem = GroupNameProblem(groupName); !problem.empty()) throw Error(problem);
   connection.Prefetch(entries);
   TextScript block;
   RunProcedureNames written(options.IncludeSelect);
@@ -17,8 +22,9 @@ void GenerateScript(Connection& connection, const std::vector<std::string>& entr
     std::vector<Finding> findings = FindProblems(entry, table, options);
     block.Text().clear();
     if (BlockIsWritten(findings)) {
-      WriteProcedureBlock(block, entry, table, options, groupName);
-      if (std::optional<Finding> same = written.Add(entry)) findings.push_back(std::move(*same));
+      WriteProcedureBlock(block, table, options, groupName);
+      if (std::optional<Finding> same = written.Add(entry, ShortTableName(table)))
+        findings.push_back(std::move(*same));
     }
     sink(entry, table, block.Text(), findings);
   }

@@ -26,7 +26,9 @@ using BlockSink = std::function<void(const std::string& entry, const TableDefini
 // findings, and the run goes on. A table whose procedures have the names of
 // an earlier table's in this run gets that finding too. The first table that
 // fails to load ends the run with its TableError; every block before it has
-// been handed on, and nothing of the failing table. A stop requested
+// been handed on, and nothing of the failing table. A group name that
+// GroupNameProblem refuses ends the run before the first table with Error
+// carrying that problem. A stop requested
 // through stop ends the run quietly before the next table: the table in
 // hand is finished first.
 void GenerateScript(Connection& connection, const std::vector<std::string>& entries,

@@ -1,6 +1,8 @@
 // The variable texts of a table's procedures: key fields, the column, value
 // and assignment lists, the parameter declarations and the key condition.
-// Plain functions of loaded definitions; none keeps state.
+// Plain functions of loaded definitions; none keeps state. Statements name
+// each column by its own name (the field record's Column); parameters are
+// made from the field records' names.
 #pragma once
 
 #include "catalog/Definitions.h"
@@ -8,17 +10,23 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
 enum class ProcedureKind { pkInsert = 0, pkUpdate = 1, pkDelete = 2, pkSelect = 3 };
 
-// Whether name is one of the ";"-separated names of list, ASCII letter case
-// ignored. Pieces are compared whole and untrimmed.
-bool NameInList(std::string_view name, std::string_view list);
+// Whether name is one of the names of list, ASCII letter case ignored.
+// Names are compared whole and untrimmed.
+bool NameInList(std::string_view name, const std::vector<std::string>& list);
 
 // Whether name is in the Fields of any primary index of the table.
 bool IsKeyField(const TableDefinitions& table, std::string_view name);
+
+// The parameter of each field, in field order: ParameterName of its name,
+// and where two would be the same (letter case aside, in any script) the
+// later one gets the first free "_1", "_2"... so every parameter is its own.
+std::vector<std::string> ParameterNames(const TableDefinitions& table);
 
 // The non-key fields as "A, B", "@A, @B" and "A = @A, B = @B".
 std::string ColumnList(const TableDefinitions& table);
@@ -33,8 +41,10 @@ std::string SelectList(const TableDefinitions& table);
 // the key fields alone, whatever the delete option says.
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options);
 
-// "A = @A and B = @B" for the list "A;B"; every piece counts, empty ones too.
-std::string KeyCondition(std::string_view fieldList);
+// "A = @A and B = @B" for the key fields A and B, each naming its field's
+// column and parameter (a key name that matches no field stands for both).
+// An empty list is one empty term, " = @".
+std::string KeyCondition(const TableDefinitions& table, const std::vector<std::string>& keyFields);
 
 // The key condition of the last primary index, or "<no primary key>".
 std::string WhereCondition(const TableDefinitions& table);

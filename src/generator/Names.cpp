@@ -1,5 +1,7 @@
 #include "generator/Names.h"
 
+#include "common/Unicode.h"
+#include "common/VisibleText.h"
 #include "generator/ReservedWords.h"
 
 namespace quillet {
@@ -39,12 +41,22 @@ std::string SqlIdentifier(std::string_view name) {
 
 std::string ParameterName(std::string_view column) {
   std::string text = "@";
-  for (char c : column) {
-    // A byte with the high bit set belongs to a non-ASCII character and stays.
-    const bool ascii = static_cast<unsigned char>(c) < 0x80;
-    text += (ascii && !IsNameCharacter(c)) ? '_' : c;
+  for (std::size_t i = 0; i < column.size();) {
+    const Utf8Character c = NextUtf8(column, i);
+    if (c.code < 0x80) text += c.valid && IsNameCharacter(static_cast<char>(c.code)) ? static_cast<char>(c.code) : '_';
+    else if (c.valid && IsNameLetterOrDigit(c.code)) text.append(column.substr(i, c.length));
+    else text += '_';
+    i += c.length;
   }
   return text;
+}
+
+std::string Grantee(std::string_view group) { return SqlIdentifier(group); }
+
+std::string GroupNameProblem(std::string_view group) {
+  if (group.empty()) return "The group name is empty";
+  if (HoldsControlCharacter(group)) return "The group name holds " + FirstControlCharacterInWords(group);
+  return {};
 }
 
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName) {

@@ -20,9 +20,21 @@ bool IsPlainName(std::string_view name);
 std::string SqlIdentifier(std::string_view name);
 
 // The parameter that carries a column's value: "@" and the column's name with
-// every ASCII character other than a letter, a digit, "_", "@", "#" and "$"
-// replaced by "_". Bytes outside ASCII are kept.
+// every character other than a letter, a mark or a decimal digit of any
+// script, "_", "@", "#" and "$" replaced by "_": white space of every kind,
+// format characters (a zero-width space), punctuation, symbols, control
+// characters and bytes that are no UTF-8.
 std::string ParameterName(std::string_view column);
+
+// The user group of the grant lines as it stands after "to": unchanged when
+// plain, otherwise in square brackets with each "]" doubled ([CORP\Clerks]).
+std::string Grantee(std::string_view group);
+
+// Why group cannot name the grantee: "The group name is empty" or "The group
+// name holds a line break" (the control character in words); empty when it
+// can. A control character would put text of its own on a line of the
+// script.
+std::string GroupNameProblem(std::string_view group);
 
 // A procedure's name ("Ins", "Upd", "Del" or "Sel" and the short table
 // name) as it stands in the drop, create and grant lines: the whole name as

@@ -10,6 +10,7 @@ struct ProcedureOptions {
   bool DeleteByKeyOnly = true;    // the delete declares only the key fields
   bool IncludeSelect = false;     // a fourth procedure reads a row by its key
   bool ScopeIdentity = false;     // the insert returns scope_identity() instead
+  bool ExactDecimals = false;     // decimals declared with the column's precision
 };
 
 }  // namespace quillet

@@ -24,10 +24,7 @@ void TextScript::AddLine(std::string_view text) {
   text_ += "\r\n";
 }
 
-std::string ShortTableName(std::string_view tableName) {
-  const std::size_t dot = tableName.find('.');
-  return std::string(dot == std::string_view::npos ? tableName : tableName.substr(dot + 1));
-}
+const std::string& ShortTableName(const TableDefinitions& table) { return table.Table; }
 
 namespace {
 
@@ -49,15 +46,15 @@ void WriteProcedureHead(ScriptWriter& w, std::string_view prefix, std::string_vi
 void WriteGrant(ScriptWriter& w, std::string_view prefix, std::string_view shortName, std::string_view group) {
   w.AddLine("go");
   w.AddBlankLine();
-  w.AddFormattedLine("grant execute on %s to %s", {ProcedureIdentifier(prefix, shortName), group});
+  w.AddFormattedLine("grant execute on %s to %s", {ProcedureIdentifier(prefix, shortName), Grantee(group)});
   w.AddLine("go");
 }
 
 }  // namespace
 
-void WriteProcedureBlock(ScriptWriter& w, std::string_view tableName, const TableDefinitions& table,
-                         const ProcedureOptions& options, std::string_view groupName) {
-  const std::string shortName = ShortTableName(tableName);
+void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const ProcedureOptions& options,
+                         std::string_view groupName) {
+  const std::string& shortName = ShortTableName(table);
   const std::string target = SqlIdentifier(shortName);
   const std::string where = WhereCondition(table);
 

@@ -33,12 +33,15 @@ class TextScript final : public ScriptWriter {
   std::string text_;
 };
 
-// Everything after the first "." of a table list entry, or the whole entry.
-std::string ShortTableName(std::string_view tableName);
+// The table's name without its owner, as the catalog gave it: what the
+// procedures are named after and the statements name. Never taken from the
+// entry text, whose full stops may belong to the name.
+const std::string& ShortTableName(const TableDefinitions& table);
 
-// Appends the block of the table named tableName, built from its loaded
-// definitions, to writer. Cannot fail: every definition set has a block.
-void WriteProcedureBlock(ScriptWriter& writer, std::string_view tableName, const TableDefinitions& table,
-                         const ProcedureOptions& options, std::string_view groupName);
+// Appends the block of the table, built from its loaded definitions, to
+// writer, with groupName as the grantee (see Grantee). Cannot fail: every
+// definition set has a block.
+void WriteProcedureBlock(ScriptWriter& writer, const TableDefinitions& table, const ProcedureOptions& options,
+                         std::string_view groupName);
 
 }  // namespace quillet

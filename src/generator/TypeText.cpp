@@ -30,6 +30,15 @@ std::string FieldTypeText(const TFieldDef& field) {
   return text;
 }
 
+bool HasDecimalPrecision(const TFieldDef& field) {
+  return (field.DataType == TFieldType::ftFloat || field.DataType == TFieldType::ftBCD) && field.DecimalPrecision > 0;
+}
+
+std::string ParameterTypeText(const TFieldDef& field, const ProcedureOptions& options) {
+  if (!options.ExactDecimals || !HasDecimalPrecision(field)) return FieldTypeText(field);
+  return "numeric(" + std::to_string(field.DecimalPrecision) + "," + std::to_string(field.DecimalScale) + ")";
+}
+
 std::size_t ServerLengthLimit(std::string_view typeName) {
   for (const std::string_view bytes : {"varchar", "char", "varbinary", "binary"})
     if (EqualIgnoringAsciiCase(typeName, bytes)) return 8000;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalog/Definitions.h"
+#include "generator/ProcedureOptions.h"
 
 #include <array>
 #include <string>
@@ -16,6 +17,18 @@ extern const std::array<std::string_view, kFieldTypeCount> SqlTypeNames;
 // "numeric" always gets "(28,4)"; any other name gets "(Size)" or
 // "(Size,Precision)" when Size is above 0. Never fails.
 std::string FieldTypeText(const TFieldDef& field);
+
+// Whether the field is a decimal column whose declared precision and scale
+// are known: what declaring decimals exactly can use.
+bool HasDecimalPrecision(const TFieldDef& field);
+
+// The type text a procedure declares the field's parameter with: its
+// FieldTypeText, or, when options ask for exact decimals and the field is a
+// decimal of known precision, "numeric(precision,scale)".
+std::string ParameterTypeText(const TFieldDef& field, const ProcedureOptions& options);
+
+// The greatest precision a decimal parameter may declare.
+inline constexpr int kServerDecimalPrecisionLimit = 38;
 
 // The greatest length the server accepts in parentheses after typeName:
 // 8000 for varchar, char, varbinary and binary (bytes), 4000 for nvarchar

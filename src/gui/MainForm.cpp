@@ -4,6 +4,7 @@
 #include "common/ProtectedFiles.h"
 #include "common/VisibleText.h"
 #include "generator/GenerationRun.h"
+#include "generator/Names.h"
 #include "gui/Artwork.h"
 #include "gui/ErrorReport.h"
 #include "gui/FindBar.h"
@@ -25,6 +26,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QStringListModel>
@@ -54,6 +57,8 @@ constexpr int kTickMs = 25;
 constexpr std::size_t kTickBytes = 1024 * 1024;
 // How often a run that waits for the pane to make room looks again.
 constexpr int kRoomPollMs = 10;
+// How long a message about the last command stays in the status line.
+constexpr int kStatusMessageMs = 5000;
 
 std::string Bytes(const QString& text) {
   return text.toLocal8Bit().toStdString();
@@ -113,6 +118,10 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   GroupEdit->setObjectName(QStringLiteral("GroupEdit"));
   GroupEdit->setToolTip(QStringLiteral("UserGroup for grant command"));
   GroupEdit->setFixedWidth(115);
+  // A control character in the grant line would put text of its own on a
+  // line of the script: the box takes none, typed or pasted.
+  GroupEdit->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[^\\x{0}-\\x{1F}\\x{7F}-\\x{9F}\\x{2028}\\x{2029}]*")), GroupEdit));
   ToolBar->addWidget(GroupEdit);
   ToolBar->addSeparator()->setObjectName(QStringLiteral("ToolButton1"));
 
@@ -306,7 +315,7 @@ void TMainForm::FormShow() {
     resize(placed.size());
   }
 
-  GroupEdit->setText(QString::fromLocal8Bit(config_.ReadString("Settings", "GroupName", "UserGroup")));
+  GroupEdit->setText(QString::fromLocal8Bit(ReadGroupName(config_)));
 }
 
 int TMainForm::ListWidth() const {
@@ -362,6 +371,12 @@ void TMainForm::AddLine(std::string_view text) {
 
 void TMainForm::Button1Click() {
   if (run_) return;
+  // Grants to no group would not parse: say so rather than write them.
+  if (const std::string problem = GroupNameProblem(Bytes(GroupEdit->text())); !problem.empty()) {
+    statusBar()->showMessage(QString::fromStdString(problem + ": type the user group of the grant lines first"),
+                             kStatusMessageMs);
+    return;
+  }
   Reported([this] {
     Memo->BeginLoad();
     // The options and the group name are read once, here: their controls

@@ -56,9 +56,14 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   ExtraGrp = Group("ExtraGrp", QStringLiteral(" &Extras "), this);
   SelChk = CheckBox("SelChk", QStringLiteral("Include select procedure"), ExtraGrp);
   ScopeChk = CheckBox("ScopeChk", QStringLiteral("Return SCOPE_IDENTITY() instead of @@identity"), ExtraGrp);
+  DecChk = CheckBox("DecChk", QStringLiteral("Declare decimals with the column's precision"), ExtraGrp);
+  DecChk->setToolTip(QStringLiteral("Decimal parameters take the column's own precision and scale, "
+                                    "numeric(38,10), instead of numeric(28,4), which rounds or overflows "
+                                    "wider values"));
   auto* extraLayout = new QVBoxLayout(ExtraGrp);
   extraLayout->addWidget(SelChk);
   extraLayout->addWidget(ScopeChk);
+  extraLayout->addWidget(DecChk);
 
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -88,7 +93,8 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   setTabOrder(OutChk, OnlyChk);
   setTabOrder(OnlyChk, SelChk);
   setTabOrder(SelChk, ScopeChk);
-  setTabOrder(ScopeChk, OKBtn);
+  setTabOrder(ScopeChk, DecChk);
+  setTabOrder(DecChk, OKBtn);
   setTabOrder(OKBtn, CancelBtn);
 
   connect(OKBtn, &QPushButton::clicked, this, &TOptionsForm::OKBtnClick);
@@ -119,6 +125,7 @@ void TOptionsForm::FormShow() {
   OnlyChk->setChecked(options.DeleteByKeyOnly);
   SelChk->setChecked(options.IncludeSelect);
   ScopeChk->setChecked(options.ScopeIdentity);
+  DecChk->setChecked(options.ExactDecimals);
   // The insert group is the active control: its first box has the focus.
   IdentChk->setFocus(Qt::OtherFocusReason);
 }
@@ -132,6 +139,7 @@ void TOptionsForm::OKBtnClick() {
   options.DeleteByKeyOnly = OnlyChk->isChecked();
   options.IncludeSelect = SelChk->isChecked();
   options.ScopeIdentity = ScopeChk->isChecked();
+  options.ExactDecimals = DecChk->isChecked();
   Reported([&] { WriteProcedureOptions(config_, options); });
   accept();
 }

@@ -17,13 +17,13 @@ class TOptionsForm : public QDialog {
   explicit TOptionsForm(const IniFile& config, QWidget* parent = nullptr);
 
  protected:
-  // Every showing reads the six options anew; the first one centres the
+  // Every showing reads the seven options anew; the first one centres the
   // dialog on the screen, later ones keep the place it was closed at.
   void showEvent(QShowEvent* event) override;
 
  private:
   void FormShow();
-  // Writes P1 to P6 from the boxes, in that order, then closes with OK. A
+  // Writes P1 to P7 from the boxes, in that order, then closes with OK. A
   // refused write is reported; the dialog closes all the same.
   void OKBtnClick();
 
@@ -39,6 +39,7 @@ class TOptionsForm : public QDialog {
   QGroupBox* ExtraGrp;
   QCheckBox* SelChk;
   QCheckBox* ScopeChk;
+  QCheckBox* DecChk;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 };

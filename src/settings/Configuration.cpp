@@ -1,5 +1,6 @@
 #include "settings/Configuration.h"
 
+#include "generator/Names.h"
 #include "settings/ConfigurationPlace.h"
 
 namespace quillet {
@@ -16,6 +17,7 @@ ProcedureOptions ReadProcedureOptions(const IniFile& config) {
   options.DeleteByKeyOnly = config.ReadBool(kOptionsSection, kDeleteByKeyOnlyKey, defaults.DeleteByKeyOnly);
   options.IncludeSelect = config.ReadBool(kOptionsSection, kIncludeSelectKey, defaults.IncludeSelect);
   options.ScopeIdentity = config.ReadBool(kOptionsSection, kScopeIdentityKey, defaults.ScopeIdentity);
+  options.ExactDecimals = config.ReadBool(kOptionsSection, kExactDecimalsKey, defaults.ExactDecimals);
   return options;
 }
 
@@ -26,6 +28,12 @@ void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& option
   config.WriteBool(kOptionsSection, kDeleteByKeyOnlyKey, options.DeleteByKeyOnly);
   config.WriteBool(kOptionsSection, kIncludeSelectKey, options.IncludeSelect);
   config.WriteBool(kOptionsSection, kScopeIdentityKey, options.ScopeIdentity);
+  config.WriteBool(kOptionsSection, kExactDecimalsKey, options.ExactDecimals);
+}
+
+std::string ReadGroupName(const IniFile& config) {
+  std::string group = config.ReadString(kSettingsSection, kGroupNameKey, kDefaultGroupName);
+  return GroupNameProblem(group).empty() ? group : std::string(kDefaultGroupName);
 }
 
 }  // namespace quillet

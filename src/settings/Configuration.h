@@ -26,11 +26,22 @@ inline constexpr const char* kKeyAsOutputKey = "P3";
 inline constexpr const char* kDeleteByKeyOnlyKey = "P4";
 inline constexpr const char* kIncludeSelectKey = "P5";
 inline constexpr const char* kScopeIdentityKey = "P6";
+inline constexpr const char* kExactDecimalsKey = "P7";
 
 // The generation options as stored in kOptionsSection; a missing key reads
-// as its default in ProcedureOptions. Writing goes in key order, P1 to P6,
+// as its default in ProcedureOptions. Writing goes in key order, P1 to P7,
 // and stops at the first refused write.
 ProcedureOptions ReadProcedureOptions(const IniFile& config);
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options);
+
+// Where the user group of the grant lines is kept, and its default.
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kGroupNameKey = "GroupName";
+inline constexpr const char* kDefaultGroupName = "UserGroup";
+
+// The stored group name, held to the rules of one entered by hand: a stored
+// name that is empty or holds a control character (a hand-edited file)
+// reads as the default.
+std::string ReadGroupName(const IniFile& config);
 
 }  // namespace quillet

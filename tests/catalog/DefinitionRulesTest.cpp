@@ -109,14 +109,14 @@ TEST(IndexRecords, KeyFieldsAreNamedByTheFieldCarryingTheirPosition) {
   ASSERT_EQ(defs.FieldDefs.size(), 3u);
   EXPECT_EQ(defs.FieldDefs[0].FieldNo, 2);
   ASSERT_EQ(defs.IndexDefs.size(), 4u);
-  EXPECT_EQ(defs.IndexDefs[0].Fields, "LineNo;id_1");
+  EXPECT_EQ(defs.IndexDefs[0].Fields, (std::vector<std::string>{"LineNo", "id_1"}));
   EXPECT_EQ(defs.IndexDefs[0].Options, ixPrimary | ixUnique);
-  EXPECT_EQ(defs.IndexDefs[1].Fields, "ID");
+  EXPECT_EQ(defs.IndexDefs[1].Fields, std::vector<std::string>{"ID"});
   EXPECT_EQ(defs.IndexDefs[1].Options, ixDescending | ixCaseInsensitive);
-  EXPECT_EQ(defs.IndexDefs[2].Fields, "");
+  EXPECT_TRUE(defs.IndexDefs[2].Fields.empty());
   EXPECT_EQ(defs.IndexDefs[2].Expression, "lower(name)");
   EXPECT_EQ(defs.IndexDefs[2].Options, ixExpression);
-  EXPECT_EQ(defs.IndexDefs[3].Fields, "skipped");
+  EXPECT_EQ(defs.IndexDefs[3].Fields, std::vector<std::string>{"skipped"});
   ASSERT_EQ(defs.Undescribed.size(), 1u);
   EXPECT_EQ(defs.Undescribed[0].Name, "skipped");
 }

@@ -4,6 +4,7 @@
 // bytes that are no UTF-8. No crash; every block whole; every name written
 // as the script's quoting rules say.
 #include "cli/ScriptFixture.h"
+#include "engine/TableEntry.h"
 
 #include <sqlite3.h>
 
@@ -38,11 +39,14 @@ std::string Bracketed(const std::string& name) {
 
 // How a column's parameter is named: "@", every ASCII character other than a
 // letter, a digit, "_", "@", "#" and "$" made "_", other bytes kept.
+// The parameter of a column whose bytes outside ASCII are all no UTF-8, as
+// those of this test: each such byte, like any other character a parameter
+// cannot hold, becomes "_".
 std::string Parameter(const std::string& column) {
   std::string text = "@";
   for (char c : column) {
     const auto u = static_cast<unsigned char>(c);
-    const bool keep = u >= 0x80 || std::isalnum(u) || c == '_' || c == '@' || c == '#' || c == '$';
+    const bool keep = (u < 0x80 && std::isalnum(u)) || c == '_' || c == '@' || c == '#' || c == '$';
     text += keep ? c : '_';
   }
   return text;
@@ -151,7 +155,7 @@ TEST_F(ScriptLargeInput, AListOfAHundredThousandTables) {
 
 // Names of every kind a catalog may hold: very long, with quotes, brackets,
 // comment marks, format directives, bytes that are no UTF-8, and a full
-// stop, which ends the owner part of a table list entry. Names with a line
+// stop, which belongs to the name (SQLite has no owners). Names with a line
 // break cannot be written safely: their tables get no block, only a warning.
 TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
   std::string longName;
@@ -188,7 +192,8 @@ TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
       expected.push_back("quillet-script: warning: " + table +
                          ": its procedure names are 1003 characters long, more than the 128 the server accepts \u2014 "
                          "the procedures will not compile");
-    expected.push_back("quillet-script: warning: " + table + ": the name of column " + longName + tooLong);
+    expected.push_back("quillet-script: warning: " + TableEntryText(std::nullopt, table) + ": the name of column " +
+                       longName + tooLong);
   }
   expected.push_back("quillet-script: warning: zz: its column a\\r\\nb holds a line break; its procedures are not written");
   std::sort(warnings.begin(), warnings.end());
@@ -201,11 +206,9 @@ TEST_F(ScriptLargeInput, HostileNamesAreWrittenWhole) {
   EXPECT_EQ(blocks, tables.size());
   for (const std::string& table : tables) {
     SCOPED_TRACE(Bracketed(table));
-    const std::string shortName = table.substr(table.find('.') + 1);  // "own.er" is table "er" of owner "own"
-    const std::string target = shortName == "er" ? "er" : Bracketed(shortName);
-    const auto procedure = [&](const std::string& prefix) {
-      return shortName == "er" ? prefix + "er" : Bracketed(prefix + shortName);
-    };
+    const std::string& shortName = table;
+    const std::string target = Bracketed(shortName);
+    const auto procedure = [&](const std::string& prefix) { return Bracketed(prefix + shortName); };
     std::string literal;  // the procedure's name inside object_id('...')
     for (char c : procedure("Del")) literal += c == '\'' ? std::string("''") : std::string(1, c);
     const std::string block = "\r\n/* " + Comment(shortName) + " procedures */\r\n";

@@ -4,6 +4,7 @@
 // tables whose procedures get the same names. Each is a warning, an error
 // with --strict, and the run goes on with the next table.
 #include "cli/ScriptFixture.h"
+#include "engine/OdbcTestServer.h"
 
 #include <sstream>
 
@@ -146,12 +147,20 @@ TEST_F(ScriptNames, TypesAndIdentifiersBeyondTheServersLimitsAreWarnedOf) {
 // other.thing and public.thing both give Insthing, Updthing and Delthing:
 // running the script keeps only the later table's procedures.
 TEST_F(ScriptNames, TablesWhoseProceduresGetTheSameNamesInOneRun) {
-  ExecuteSqlite(dir / "shop.db",
-                "create table \"other.thing\" (id integer primary key, a int);"
-                "create table \"public.thing\" (id integer primary key, b int);"
-                "create table \"sales.THING\" (id integer primary key, c int);"
-                "create table \"x.thin\" (id integer primary key, d int);");
-  const ProcessResult r = Run({"-AShop", "other.thing", "public.thing", "sales.THING", "x.thin", "--strict"});
+  QUILLET_REQUIRE_TEST_SERVER(server);
+  const std::string database = odbc_test::FreshDatabase(server);
+  odbc_test::Execute(*odbc_test::OpenServer(server, database),
+                     "create schema other; create schema sales; create schema x;"
+                     "create table other.thing (id integer primary key, a int);"
+                     "create table public.thing (id integer primary key, b int);"
+                     "create table sales.\"THING\" (id integer primary key, c int);"
+                     "create table x.thin (id integer primary key, d int);");
+  WriteFile(dir / "Aliases.ini",
+            "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server, database) + "\n");
+  const std::map<std::string, std::string> password = {{"QUILLET_PASSWORD", server.password}};
+  const std::string user = "-U" + server.user;
+  const ProcessResult r =
+      Run({"-APg", user, "other.thing", "public.thing", "sales.THING", "x.thin", "--strict"}, password);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(BlockCount(r.out), 4u);
   EXPECT_EQ(r.err,
@@ -161,7 +170,21 @@ TEST_F(ScriptNames, TablesWhoseProceduresGetTheSameNamesInOneRun) {
             "those of other.thing, which running the script replaces\n"
             "quillet-script: 2 tables need attention\n");
   // Within one run only: each table alone is fine.
-  for (const char* table : {"other.thing", "public.thing"}) EXPECT_EQ(Run({"-AShop", table, "--strict"}).status, 0);
+  for (const char* table : {"other.thing", "public.thing"})
+    EXPECT_EQ(Run({"-APg", user, table, "--strict"}, password).status, 0);
+}
+
+// SQLite has no owners: a table whose name holds a full stop is one name,
+// and its procedures are its own.
+TEST_F(ScriptNames, DottedSqliteNamesGiveProceduresOfTheirOwn) {
+  ExecuteSqlite(dir / "shop.db",
+                "create table \"other.thing\" (id integer primary key, a int);"
+                "create table \"public.thing\" (id integer primary key, b int);");
+  const ProcessResult r = Run({"-AShop", "--all", "--strict"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(BlockCount(r.out), 3u);  // Customer too
+  EXPECT_NE(r.out.find("create procedure [Insother.thing]"), std::string::npos);
+  EXPECT_NE(r.out.find("create procedure [Inspublic.thing]"), std::string::npos);
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ TEST(ScriptOptions, ActionsAndDefaults) {
   EXPECT_EQ(ParseScriptArguments({"--list"}).action, Action::List);
   EXPECT_EQ(ParseScriptArguments({"--aliases"}).action, Action::Aliases);
   EXPECT_EQ(ParseScriptArguments({"--help", "--bogus=1"}).action, Action::Help);
-  const ScriptRequest all = ParseScriptArguments({"--all", "--group="});
+  const ScriptRequest all = ParseScriptArguments({"--all", "--group=CORP\\Clerks"});
   EXPECT_TRUE(all.all);
-  EXPECT_EQ(all.group, "");
+  EXPECT_EQ(all.group, "CORP\\Clerks");
   EXPECT_FALSE(all.includeIdentity.has_value());
   EXPECT_FALSE(all.outputFile.has_value());
   EXPECT_TRUE(all.patterns.empty());
@@ -102,6 +102,10 @@ TEST(ScriptOptions, UsageErrors) {
       {"--match"},
       {"--list", "--match=a"},
       {"--aliases", "--match=a"},
+      {"--all", "--group="},
+      {"--all", "--group=a\nb"},
+      {"--all", "--exact-decimals=1"},
+      {""},
   };
   for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
 }

@@ -75,7 +75,7 @@ TEST(DemoDatabase, TheDemoAliasOpensTheBundledDatabase) {
     const TableDefinitions table = LoadTable(*connection, name);
     std::vector<std::string> fields, indexes;
     for (const TFieldDef& f : table.FieldDefs) fields.push_back(FieldLine(f.Name, f.DataType, f.Size));
-    for (const TIndexDef& i : table.IndexDefs) indexes.push_back(IndexLine(i.Fields, i.Options));
+    for (const TIndexDef& i : table.IndexDefs) indexes.push_back(IndexLine(FieldsText(i), i.Options));
     EXPECT_EQ(fields, want.fields);
     EXPECT_EQ(indexes, want.indexes);
   }

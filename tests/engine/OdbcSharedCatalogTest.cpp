@@ -3,6 +3,7 @@
 // through SQLite's ODBC driver. One test body, parameterised on the backend.
 #include "OdbcTestServer.h"
 #include "SharedCatalogTests.h"
+#include "engine/TableEntry.h"
 
 #include "catalog/Catalog.h"
 #include "engine/OdbcConnection.h"
@@ -73,7 +74,7 @@ CatalogBackend PostgresBackend(bool prefetch) {
     auto connection = odbc_test::OpenServer(*odbc_test::ServerFromEnvironment(), *database);
     Execute(*connection, sql);
   };
-  backend.entry = [](const std::string& table) { return "public." + table; };
+  backend.entry = [](const std::string& table) { return TableEntryText("public", table); };
   backend.unavailable = [] {
     return odbc_test::ServerFromEnvironment() ? std::string()
                                                : std::string("No PostgreSQL test server: run tools/test-server start DIR");
@@ -100,7 +101,7 @@ CatalogBackend SqliteOdbcBackend() {
     return connect(enableBCD);
   };
   backend.execute = [connect](const std::string& sql) { Execute(*connect(false), sql); };
-  backend.entry = [](const std::string& table) { return table; };
+  backend.entry = [](const std::string& table) { return TableEntryText(std::nullopt, table); };
   return backend;
 }
 
@@ -113,7 +114,7 @@ TEST_P(OdbcPostgresSharedCatalogTest, PrimaryIndexKeepsTheServersName) {
   const TableDefinitions line = LoadTable(*connection, EntryFor("OrderLine"));
   ASSERT_FALSE(line.IndexDefs.empty());
   EXPECT_EQ(line.IndexDefs[0].Name, "OrderLine_pkey");
-  EXPECT_EQ(line.IndexDefs[0].Fields, "OrderID;LineNo");
+  EXPECT_EQ(line.IndexDefs[0].Fields, (std::vector<std::string>{"OrderID", "LineNo"}));
 }
 
 // SQLite's ODBC driver describes the shared schema alike but for two things
@@ -157,7 +158,7 @@ TEST_F(OdbcSqliteSharedTest, ListsEveryTableByItsNameAlone) {
   std::vector<std::string> list{"left over"};
   GetTableNames(*connection, "*.*", true, false, list);
   std::vector<std::string> want;
-  for (const ExpectedTable& table : ExpectedTables()) want.push_back(table.name);
+  for (const ExpectedTable& table : ExpectedTables()) want.push_back(TableEntryText(std::nullopt, table.name));
   std::sort(list.begin(), list.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(list, want);

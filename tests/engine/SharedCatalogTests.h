@@ -92,7 +92,7 @@ inline std::string LoadOutcome(Connection& connection, const std::string& entry)
     std::string text;
     for (const std::string& line : Describe(table.FieldDefs)) text += line + "\n";
     for (const TIndexDef& index : table.IndexDefs)
-      text += index.Name + " [" + index.Fields + "|" + index.Expression + "] " + std::to_string(index.Options) + "\n";
+      text += index.Name + " [" + FieldsText(index) + "|" + index.Expression + "] " + std::to_string(index.Options) + "\n";
     return text;
   } catch (const Error& e) {
     return std::string("error: ") + e.what();

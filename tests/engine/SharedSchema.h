@@ -51,11 +51,11 @@ inline TFieldDef Field(std::string name, TFieldType type, int fieldNo, std::uint
   return field;
 }
 
-inline TIndexDef Index(std::string name, std::string fields, TIndexOptions options) {
+inline TIndexDef Index(std::string name, std::vector<std::string> fields, TIndexOptions options) {
   return {std::move(name), std::move(fields), "", options};
 }
 
-inline TIndexDef Primary(std::string fields) { return Index("", std::move(fields), ixPrimary | ixUnique); }
+inline TIndexDef Primary(std::vector<std::string> fields) { return Index("", std::move(fields), ixPrimary | ixUnique); }
 
 // The records the schema gives, decimals as floating point or, with
 // enableBCD, as BCD.
@@ -66,30 +66,30 @@ inline std::vector<ExpectedTable> ExpectedTables(bool enableBCD = false) {
       {"Customer",
        {Field("CustID", T::ftInteger, 1), Field("Name", T::ftString, 2, 40), Field("Credit", T::ftFloat, 3),
         Field("Since", T::ftDateTime, 4)},
-       {Primary("CustID")}},
+       {Primary({"CustID"})}},
       {"OrderLine",
        {Field("LineNo", T::ftInteger, 1), Field("Product", T::ftString, 2, 20), Field("OrderID", T::ftInteger, 3),
         Field("Quantity", T::ftSmallint, 4), price},
-       {Primary("OrderID;LineNo")}},
+       {Primary({"OrderID", "LineNo"})}},
       {"Payment",
        {Field("PaymentID", T::ftLargeint, 1), Field("Amount", T::ftCurrency, 2), Field("Note", T::ftMemo, 3),
         Field("Receipt", T::ftBlob, 4), Field("Paid", T::ftBoolean, 5), Field("PaidOn", T::ftDate, 6),
         Field("PaidAt", T::ftTime, 7), Field("Token", T::ftGuid, 8), Field("Code", T::ftString, 9, 3)},
-       {Primary("PaymentID")}},
+       {Primary({"PaymentID"})}},
       {"AuditLog",
        {Field("At", T::ftDateTime, 1), Field("Message", T::ftString, 2, 200), Field("Detail", T::ftMemo, 3)},
        {}},
       {"Contact",
        {Field("ContactID", T::ftInteger, 1), Field("Email", T::ftString, 2, 80), Field("Name", T::ftString, 3, 40)},
-       {Primary("ContactID"), Index("ix_Contact_Email", "Email", ixUnique),
-        Index("ix_Contact_Name", "Name", ixDescending), Index("ix_Contact_lower", "", ixExpression)}},
+       {Primary({"ContactID"}), Index("ix_Contact_Email", {"Email"}, ixUnique),
+        Index("ix_Contact_Name", {"Name"}, ixDescending), Index("ix_Contact_lower", {}, ixExpression)}},
       {"ProductTag",
        {Field("ProductID", T::ftInteger, 1), Field("Tag", T::ftString, 2, 20)},
-       {Primary("ProductID;Tag")}},
+       {Primary({"ProductID", "Tag"})}},
       {"Odd \"quoted\" [name].x \xC3\xBC",
        {Field("a b", T::ftInteger, 1), Field("q\"t", T::ftString, 2, 5), Field("x.y", T::ftInteger, 3),
         Field("Gr\xC3\xB6\xC3\x9F" "e", T::ftString, 4, 7)},
-       {Primary("q\"t")}},
+       {Primary({"q\"t"})}},
   };
 }
 
@@ -99,7 +99,7 @@ inline std::string Describe(const TFieldDef& f) {
 }
 
 inline std::string Describe(const TIndexDef& i) {
-  return (i.Has(ixPrimary) ? std::string("(primary)") : i.Name) + " [" + i.Fields + "] options " +
+  return (i.Has(ixPrimary) ? std::string("(primary)") : i.Name) + " [" + FieldsText(i) + "] options " +
          std::to_string(static_cast<int>(i.Options));
 }
 

@@ -1,4 +1,5 @@
 #include "engine/SqliteDriver.h"
+#include "engine/TableEntry.h"
 #include "engine/SqliteIndexSql.h"
 
 #include "SharedCatalogTests.h"
@@ -104,7 +105,7 @@ CatalogBackend SqliteBackend() {
     return OpenSqlite(Alias(*last, enableBCD));
   };
   backend.execute = [last](const std::string& sql) { Writer(*last).Execute(sql); };
-  backend.entry = [](const std::string& table) { return table; };
+  backend.entry = [](const std::string& table) { return TableEntryText(std::nullopt, table); };
   return backend;
 }
 
@@ -130,7 +131,7 @@ std::unique_ptr<Connection> OpenNew(const std::vector<std::string>& statements, 
 std::vector<std::string> IndexLines(const TIndexDefs& indexes) {
   std::vector<std::string> lines;
   for (const TIndexDef& index : indexes)
-    lines.push_back(index.Name + " [" + (index.Has(ixExpression) ? "expr: " + index.Expression : index.Fields) +
+    lines.push_back(index.Name + " [" + (index.Has(ixExpression) ? "expr: " + index.Expression : FieldsText(index)) +
                     "] " + std::to_string(static_cast<int>(index.Options)));
   return lines;
 }
@@ -284,7 +285,7 @@ TEST(SqliteKeys, IndexOptionsAndExpressions) {
             }));
   for (const TIndexDef& index : p.IndexDefs)
     if (index.Has(ixExpression)) {
-      EXPECT_EQ(index.Fields, "") << index.Name;
+      EXPECT_TRUE(index.Fields.empty()) << index.Name;
     }
 }
 
@@ -393,10 +394,13 @@ TEST(SqliteNames, AnyTableOrIndexNameIsListedAndReadExactly) {
     schema.push_back("CREATE INDEX " + QuoteSqliteIdentifier("ix " + name) + " ON " + table + " (v DESC)");
   }
   const std::unique_ptr<Connection> connection = OpenNew(schema);
-  EXPECT_EQ(connection->TableNames(false), names);
+  std::vector<std::string> entries;
+  for (const std::string& name : names) entries.push_back(TableEntryText(std::nullopt, name));
+  EXPECT_EQ(connection->TableNames(false), entries);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    const TableDefinitions table = LoadTable(*connection, name);
+    const TableDefinitions table = LoadTable(*connection, TableEntryText(std::nullopt, name));
+    EXPECT_EQ(table.Table, name);
     ASSERT_EQ(table.FieldDefs.size(), 2u);
     EXPECT_EQ(table.FieldDefs[0].Name, name + " key");
     EXPECT_EQ(IndexLines(table.IndexDefs),
@@ -420,14 +424,17 @@ TEST(SqliteNames, EntriesResolveToTheirTables) {
   connection->TableNames(false);
   Writer(path).Execute("DROP TABLE \"a.Gone\"");
   const auto firstColumn = [&](const std::string& entry) { return connection->DescribeTable(entry).columns.at(0).name; };
-  EXPECT_EQ(firstColumn("x.Customer"), "dotted");  // listed: that very table
+  EXPECT_EQ(firstColumn("\"x.Customer\""), "dotted");  // listed: that very table
+  EXPECT_EQ(firstColumn("x.Customer"), "dotted");      // the whole name first
   EXPECT_EQ(firstColumn("Customer"), "plain");
   EXPECT_EQ(firstColumn("dbo.Customer"), "plain");  // never listed: the owner is dropped
   EXPECT_EQ(firstColumn("main.Kept"), "kept");
   EXPECT_EQ(firstColumn("cUsToMeR"), "plain");  // SQLite's names ignore case
   EXPECT_EQ(firstColumn("b.Gone"), "other");
+  EXPECT_EQ(connection->DescribeTable("\"x.Customer\"").table, "x.Customer");
+  EXPECT_EQ(connection->DescribeTable("dbo.Customer").table, "Customer");
   // A listed entry never falls back on another table.
-  EXPECT_EQ(ErrorOf([&] { connection->DescribeTable("a.Gone"); }), "Table does not exist: a.Gone");
+  EXPECT_EQ(ErrorOf([&] { connection->DescribeTable("\"a.Gone\""); }), "Table does not exist: \"a.Gone\"");
   EXPECT_EQ(ErrorOf([&] { connection->DescribeTable("Seen"); }), "Table does not exist: Seen");
   EXPECT_EQ(ErrorOf([&] { connection->DescribeTable("Nothing"); }), "Table does not exist: Nothing");
   EXPECT_EQ(ErrorOf([&] { connection->DescribeTable(std::string("Customer\0x", 10)); }).rfind("Table does not exist: Customer", 0),

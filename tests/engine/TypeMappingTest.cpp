@@ -63,7 +63,7 @@ void Check(const Row& row) {
   EXPECT_EQ(d.units2, row.expected.units2);
   const bool sixteenBit = d.kind == K::Int16 || d.kind == K::UInt16;
   EXPECT_EQ(d.length, sixteenBit ? 2 : 0);
-  EXPECT_EQ(d.serverType, row.typeName);
+  EXPECT_EQ(d.serverType, d.rowVersion ? row.typeName + ", filled by the server" : row.typeName);
 }
 
 const Expected kMemo{K::Blob, S::Memo};
@@ -205,7 +205,7 @@ TEST(TypeMapping, SqlServerCatalogRows) {
       Odbc("varbinary", -3, 100, 0, {K::VarBytes, S::None, 100}),
       Odbc("varbinary", -3, 0, 0, kBlob),  // varbinary(max)
       Odbc("image", -4, 2147483647, 0, kBlob),
-      Odbc("timestamp", -2, 8, 0, {K::Bytes, S::None, 8}),
+      Odbc("timestamp", -2, 8, 0, {K::Other}),  // SQL Server's row version: the server fills it
       Odbc("uniqueidentifier", -11, 36, 0, {K::Guid}),
       Odbc("xml", -152, 0, 0, kOther),
       Odbc("sql_variant", -150, 8000, 0, kOther),
@@ -282,6 +282,47 @@ TEST(TypeMapping, WithoutAffinityOrDataTypeAnUnknownNameHasNoKind) {
   EXPECT_EQ(MapServerColumn(column, false).kind, K::Other);
   column.sqliteAffinity = true;
   EXPECT_EQ(MapServerColumn(column, false).kind, K::Float);
+}
+
+// Row versions are told apart from dates and times, and a decimal keeps its
+// declared precision and scale whatever kind it becomes.
+TEST(TypeMapping, RowVersionsAndDecimalPrecision) {
+  const struct {
+    std::string typeName;
+    std::optional<int> dataType;
+    long long size, digits;
+    bool bcd;
+    bool rowVersion;
+    long long precision, scale;
+  } cases[] = {
+      {"timestamp", -2, 8, 0, false, true, 0, 0},
+      {"rowversion", -2, 8, 0, false, true, 0, 0},
+      {"rowversion", std::nullopt, 0, 0, false, true, 0, 0},
+      {"timestamp", 93, 26, 6, false, false, 0, 0},
+      {"binary(8)", std::nullopt, 0, 0, false, false, 0, 0},
+      {"numeric(38,10)", std::nullopt, 0, 0, false, false, 38, 10},
+      {"decimal", 3, 38, 0, false, false, 38, 0},
+      {"numeric", 2, 12, 3, true, false, 12, 3},
+      {"numeric", std::nullopt, 0, 0, false, false, 0, 0},  // no precision declared
+      {"float", 6, 53, 0, false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typeName + (c.dataType ? " " + std::to_string(*c.dataType) : std::string()));
+    ServerColumn column;
+    column.name = "c";
+    column.typeName = c.typeName;
+    column.odbcDataType = c.dataType;
+    column.columnSize = c.size;
+    column.decimalDigits = c.digits;
+    const ColumnDescription d = MapServerColumn(column, c.bcd);
+    EXPECT_EQ(d.rowVersion, c.rowVersion);
+    if (c.rowVersion) {
+      EXPECT_EQ(d.kind, K::Other);
+      EXPECT_EQ(d.serverType, c.typeName + ", filled by the server");
+    }
+    EXPECT_EQ(d.decimalPrecision, c.precision);
+    EXPECT_EQ(d.decimalScale, c.scale);
+  }
 }
 
 }  // namespace

@@ -20,12 +20,14 @@ TableDefinitions With(TableDefinitions t, std::vector<TFieldDef> fields) {
 TEST(Findings, EachKindAndACleanTable) {
   TableDefinitions allKey;
   allKey.FieldDefs = {Field("PlaylistId", TFieldType::ftInteger), Field("TrackId", TFieldType::ftInteger)};
-  allKey.IndexDefs = {Index("PK", "PlaylistId;TrackId", ixPrimary)};
+  allKey.Table = "PlaylistTrack";
+  allKey.IndexDefs = {Index("PK", {"PlaylistId", "TrackId"}, ixPrimary)};
   TableDefinitions expression = Customer("");
-  expression.IndexDefs = {TIndexDef{"PK", "", "upper(Name)", ixPrimary | ixExpression}};
+  expression.IndexDefs = {TIndexDef{"PK", {}, "upper(Name)", ixPrimary | ixExpression}};
   TableDefinitions undescribed = Customer();
   undescribed.Undescribed = {{"Body", "xml"}};
   TableDefinitions empty;
+  empty.Table = "Map";
   empty.Undescribed = {{"Shape", "geography"}};
 
   struct Case {
@@ -59,7 +61,8 @@ TEST(Findings, EachKindAndACleanTable) {
       {"Map", empty, {K::NoPrimaryKey, K::EveryColumnIsKey, K::UndescribedColumn}, {}},
       {"P", With(Customer(), {Field("Unit Price", TFieldType::ftInteger), Field("unit_price", TFieldType::ftInteger)}),
        {K::SharedParameter},
-       {"P: columns Unit Price and unit_price share the parameter @unit_price \u2014 the procedures will not compile"}},
+       {"P: column unit_price would share the parameter @unit_price with an earlier column; it is passed as "
+        "@unit_price_1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entry) + (c.select ? ", select procedure on" : ""));
@@ -91,21 +94,25 @@ TEST(Findings, ColumnFindingsNameTheirColumn) {
 TEST(Findings, NamesWithControlCharactersAreTheOnlyFinding) {
   struct Case {
     std::string entry;
+    std::string table;  // the table's name apart from its owner
     std::vector<std::string> columns;
     std::vector<std::string> messages;
   } cases[] = {
-      {"dbo.t\ngo\ndrop table Payroll\ngo", {"id"},
+      {"dbo.t\ngo\ndrop table Payroll\ngo", "t\ngo\ndrop table Payroll\ngo", {"id"},
        {"dbo.t\\ngo\\ndrop table Payroll\\ngo: its name holds a line break; its procedures are not written"}},
-      {"a\tb", {"id"}, {"a\\tb: its name holds a tab; its procedures are not written"}},
-      {"T", {"id", "x\x01y", "ok", "z\r"},
+      {"a\tb", "a\tb", {"id"}, {"a\\tb: its name holds a tab; its procedures are not written"}},
+      {"T", "T", {"id", "x\x01y", "ok", "z\r"},
        {"T: its column x\\x01y holds the control character \\x01; its procedures are not written",
         "T: its column z\\r holds a line break; its procedures are not written"}},
-      {"we\x1f.rd", {"id"}, {}},  // the owner is never written into the script
-      {"dbo.Plain", {"id"}, {}},
+      {"we\x1f.rd", "rd", {"id"}, {}},  // the owner is never written into the script
+      {"dbo.Plain", "Plain", {"id"}, {}},
+      {"\"\"", "", {"id"}, {"\"\": its name is empty; its procedures are not written"}},
+      {"W", "W", {"id", ""}, {"W: it has a column whose name is empty (\"\"); its procedures are not written"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     TableDefinitions table;  // no key: a finding of its own when the names are fine
+    table.Table = c.table;
     for (const std::string& column : c.columns) table.FieldDefs.push_back(Field(column, TFieldType::ftInteger));
     const std::vector<Finding> found = FindProblems(c.entry, table, ProcedureOptions{});
     EXPECT_EQ(BlockIsWritten(found), c.messages.empty());
@@ -159,6 +166,7 @@ TEST(Findings, LengthsBeyondWhatTheServerAccepts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.substr(0, 10) + " " + c.field.Name.substr(0, 10) + " " + std::to_string(c.field.Size));
     TableDefinitions table = Customer();
+    table.Table = c.entry.starts_with("dbo.") ? c.entry.substr(4) : c.entry;
     table.FieldDefs.push_back(c.field);
     std::vector<K> kinds;
     for (const Finding& f : FindProblems(c.entry, table, ProcedureOptions{})) kinds.push_back(f.kind);
@@ -170,26 +178,79 @@ TEST(Findings, ProceduresOfTheSameNamesWithinOneRun) {
   RunProcedureNames run;
   const struct {
     const char* entry;
+    const char* table;
     const char* message;  // empty: no finding
   } steps[] = {
-      {"other.thing", ""},
-      {"public.thing", "public.thing: its procedures Insthing, Updthing and Delthing have the names of those of "
-                       "other.thing, which running the script replaces"},
-      {"Thing", "Thing: its procedures InsThing, UpdThing and DelThing have the names of those of other.thing, "
-                "which running the script replaces"},
-      {"things", ""},
-      {"a.b.c", ""},
-      {"x.b.c", "x.b.c: its procedures Insb.c, Updb.c and Delb.c have the names of those of a.b.c, which running "
-                "the script replaces"},
+      {"other.thing", "thing", ""},
+      {"public.thing", "thing",
+       "public.thing: its procedures Insthing, Updthing and Delthing have the names of those of "
+       "other.thing, which running the script replaces"},
+      {"Thing", "Thing",
+       "Thing: its procedures InsThing, UpdThing and DelThing have the names of those of other.thing, "
+       "which running the script replaces"},
+      {"things", "things", ""},
+      {"a.\"b.c\"", "b.c", ""},
+      {"x.\"b.c\"", "b.c",
+       "x.\"b.c\": its procedures Insb.c, Updb.c and Delb.c have the names of those of a.\"b.c\", which running "
+       "the script replaces"},
+      {"\"x.b\".c", "c", ""},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.entry);
-    const std::optional<Finding> found = run.Add(step.entry);
+    const std::optional<Finding> found = run.Add(step.entry, step.table);
     ASSERT_EQ(found.has_value(), *step.message != '\0');
     if (!found) continue;
     EXPECT_EQ(found->kind, K::SameProcedureNames);
     EXPECT_EQ(found->table, step.entry);
     EXPECT_EQ(found->message, step.message);
+  }
+}
+
+// The classic numeric(28,4) keeps 4 decimal places and 24 digits before the
+// point; a decimal column it cannot carry whole is warned of, unless its
+// parameter is declared exactly.
+TEST(Findings, DecimalsTheParameterTypeWouldRoundOrOverflow) {
+  struct Case {
+    TFieldType type;
+    std::int32_t precision, scale;
+    bool exact;
+    std::string message;  // empty: no finding
+  } cases[] = {
+      {TFieldType::ftFloat, 28, 4, false, ""},
+      {TFieldType::ftFloat, 10, 2, false, ""},
+      {TFieldType::ftFloat, 0, 0, false, ""},  // a float: no declared precision
+      {TFieldType::ftFloat, 28, 10, false,
+       "S: column Rate numeric(28,10) is passed as numeric(28,4): values are rounded to 4 decimal places"},
+      {TFieldType::ftFloat, 38, 10, false,
+       "S: column Rate numeric(38,10) is passed as numeric(28,4): values are rounded to 4 decimal places, and values "
+       "of more than 24 digits before the decimal point overflow"},
+      {TFieldType::ftFloat, 38, 0, false,
+       "S: column Rate numeric(38,0) is passed as numeric(28,4): values of more than 24 digits before the decimal "
+       "point overflow"},
+      {TFieldType::ftFloat, 30, 5, false,
+       "S: column Rate numeric(30,5) is passed as numeric(28,4): values are rounded to 4 decimal places, and values "
+       "of more than 24 digits before the decimal point overflow"},
+      {TFieldType::ftFloat, 25, 0, false,
+       "S: column Rate numeric(25,0) is passed as numeric(28,4): values of more than 24 digits before the decimal "
+       "point overflow"},
+      {TFieldType::ftFloat, 38, 10, true, ""},
+      {TFieldType::ftFloat, 1000, 2, true,
+       "S: column Rate has the type numeric(1000,2), more than the 38 digits the server accepts \u2014 the "
+       "procedures will not compile"},
+      {TFieldType::ftBCD, 38, 10, true, ""},  // declared exactly it is no unknown type
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.precision) + "," + std::to_string(c.scale) + (c.exact ? " exact" : ""));
+    TFieldDef rate = Field("Rate", c.type, c.type == TFieldType::ftBCD ? static_cast<std::uint16_t>(c.scale) : 0,
+                           c.type == TFieldType::ftBCD ? c.precision : 0);
+    rate.DecimalPrecision = c.precision;
+    rate.DecimalScale = c.scale;
+    ProcedureOptions options;
+    options.ExactDecimals = c.exact;
+    const std::vector<Finding> found = FindProblems("S", With(Customer(), {rate}), options);
+    std::vector<std::string> messages;
+    for (const Finding& f : found) messages.push_back(f.message);
+    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
   }
 }
 

@@ -14,20 +14,23 @@ inline TFieldDef Field(std::string name, TFieldType type, std::uint16_t size = 0
   field.DataType = type;
   field.Size = size;
   field.Precision = precision;
+  field.Column = field.Name;
   return field;
 }
 
-inline TIndexDef Index(std::string name, std::string fields, TIndexOptions options) {
+inline TIndexDef Index(std::string name, std::vector<std::string> fields, TIndexOptions options) {
   return {std::move(name), std::move(fields), "", options};
 }
 
-// CustID int, Name varchar(40), Credit float, Since datetime; keyed on CustID
-// unless another key list is given ("" for none).
+// dbo.Customer: CustID int, Name varchar(40), Credit float, Since datetime;
+// keyed on CustID unless another key is given ("" for none).
 inline TableDefinitions Customer(const std::string& key = "CustID") {
   TableDefinitions table;
+  table.Owner = "dbo";
+  table.Table = "Customer";
   table.FieldDefs = {Field("CustID", TFieldType::ftInteger), Field("Name", TFieldType::ftString, 40),
                      Field("Credit", TFieldType::ftFloat), Field("Since", TFieldType::ftDateTime)};
-  if (!key.empty()) table.IndexDefs = {Index("PK_Customer", key, ixPrimary | ixUnique)};
+  if (!key.empty()) table.IndexDefs = {Index("PK_Customer", {key}, ixPrimary | ixUnique)};
   return table;
 }
 

@@ -11,18 +11,19 @@ using fixtures::Customer;
 using fixtures::Field;
 using fixtures::Index;
 
-TEST(NameInList, ComparesWholePiecesIgnoringAsciiCase) {
+TEST(NameInList, ComparesWholeNamesIgnoringAsciiCase) {
   struct Case {
     const char* name;
-    const char* list;
+    std::vector<std::string> list;
     bool in;
   } cases[] = {
-      {"id", "ID", true},         {"ID", "ID;", true},          {"Code", "CODEX", false},
-      {"NAME", "CustID; Name", false}, {"Name", "CustID;Name", true}, {"b", "a;;b", true},
-      {"", "a;", false},          {"", "", true},               {"x", "", false},
-      {"\xe9", "\xc9", false},
+      {"id", {"ID"}, true},          {"Code", {"CODEX"}, false},      {"NAME", {"CustID", " Name"}, false},
+      {"Name", {"CustID", "Name"}, true}, {"", {"a"}, false},           {"", {""}, true},
+      {"x", {}, false},              {"\xe9", {"\xc9"}, false},
+      // A name holding ";" is one name: neither of its halves is in the list.
+      {"a;b", {"a;b"}, true},        {"a", {"a;b"}, false},           {"b", {"a;b"}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(NameInList(c.name, c.list), c.in) << c.name << " in " << c.list;
+  for (const Case& c : cases) EXPECT_EQ(NameInList(c.name, c.list), c.in) << c.name;
 }
 
 TEST(Lists, CustomerWithItsKey) {
@@ -64,7 +65,7 @@ TEST(Lists, ParameterListsUnderEachOption) {
 
 TEST(Lists, TableWithoutPrimaryKey) {
   TableDefinitions t = Customer("");
-  t.IndexDefs = {Index("ByName", "Name", ixUnique)};  // not primary: no key fields
+  t.IndexDefs = {Index("ByName", {"Name"}, ixUnique)};  // not primary: no key fields
   ProcedureOptions o;
   o.KeyInParams = o.KeyAsOutput = true;
   EXPECT_EQ(ColumnList(t), "CustID, Name, Credit, Since");
@@ -78,7 +79,7 @@ TEST(Lists, TableWithoutPrimaryKey) {
 TEST(Lists, AllKeyTableHasEmptyStatementLists) {
   TableDefinitions t;
   t.FieldDefs = {Field("A", TFieldType::ftInteger), Field("B", TFieldType::ftInteger)};
-  t.IndexDefs = {Index("PK", "A;B", ixPrimary)};
+  t.IndexDefs = {Index("PK", {"A", "B"}, ixPrimary)};
   EXPECT_EQ(ColumnList(t), "");
   EXPECT_EQ(ValueList(t), "");
   EXPECT_EQ(SetList(t), "");
@@ -88,13 +89,15 @@ TEST(Lists, AllKeyTableHasEmptyStatementLists) {
   EXPECT_EQ(WhereCondition(t), "A = @A and B = @B");
 }
 
-TEST(Lists, KeyNamesKeepTheIndexSpellingAndTheLastPrimaryIndexWins) {
+TEST(Lists, KeyNamesNameTheirFieldsAndTheLastPrimaryIndexWins) {
+  // A key named in other letter case stands for its field: the condition
+  // names the field's column and the parameter the procedure declares.
   TableDefinitions t = Customer("CUSTID");
   EXPECT_TRUE(IsKeyField(t, "CustID"));
-  EXPECT_EQ(WhereCondition(t), "CUSTID = @CUSTID");
+  EXPECT_EQ(WhereCondition(t), "CustID = @CustID");
   EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "  @CustID int");
 
-  t.IndexDefs.push_back(Index("PK2", "Name;Since", ixPrimary));
+  t.IndexDefs.push_back(Index("PK2", {"Name", "Since"}, ixPrimary));
   EXPECT_TRUE(IsKeyField(t, "CustID"));
   EXPECT_TRUE(IsKeyField(t, "Since"));
   EXPECT_EQ(ColumnList(t), "Credit");
@@ -103,10 +106,49 @@ TEST(Lists, KeyNamesKeepTheIndexSpellingAndTheLastPrimaryIndexWins) {
 
 TEST(Lists, ExpressionPrimaryIndexMakesNoKeyFieldAndAnEmptyTerm) {
   TableDefinitions t = Customer("");
-  t.IndexDefs = {TIndexDef{"PK", "", "upper(Name)", ixPrimary | ixExpression}};
+  t.IndexDefs = {TIndexDef{"PK", {}, "upper(Name)", ixPrimary | ixExpression}};
   EXPECT_FALSE(IsKeyField(t, "CustID"));
   EXPECT_EQ(WhereCondition(t), " = @");
-  EXPECT_EQ(KeyCondition("A;;B"), "A = @A and  = @ and B = @B");
+}
+
+// Statements name the server's columns; parameters come from the field
+// records' names, one of its own for each field.
+TEST(Lists, ColumnsByTheirOwnNamesAndParametersOfTheirOwn) {
+  TableDefinitions t;
+  t.Table = "cases";
+  const auto field = [](std::string name, std::string column) {
+    TFieldDef f = Field(std::move(name), TFieldType::ftInteger);
+    f.Column = std::move(column);
+    return f;
+  };
+  // As the catalog names "a", "A", "Ab", "aB" and a key "a;b".
+  t.FieldDefs = {field("a;b", "a;b"), field("a", "a"), field("A_1", "A"), field("Ab", "Ab"), field("aB_1", "aB"),
+                 field("a b", "a b"), field("a_b", "a_b")};
+  t.IndexDefs = {Index("PK", {"a;b"}, ixPrimary)};
+  EXPECT_EQ(ParameterNames(t), (std::vector<std::string>{"@a_b", "@a", "@A_1", "@Ab", "@aB_1", "@a_b_1", "@a_b_2"}));
+  EXPECT_EQ(ColumnList(t), "a, A, Ab, aB, [a b], a_b");
+  EXPECT_EQ(ValueList(t), "@a, @A_1, @Ab, @aB_1, @a_b_1, @a_b_2");
+  EXPECT_EQ(SetList(t), "a = @a, A = @A_1, Ab = @Ab, aB = @aB_1, [a b] = @a_b_1, a_b = @a_b_2");
+  EXPECT_EQ(WhereCondition(t), "[a;b] = @a_b");
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "  @a_b int");
+  // A key that names no field stands for its column and parameter alike.
+  EXPECT_EQ(KeyCondition(t, {"gone", "a b"}), "gone = @gone and [a b] = @a_b_1");
+}
+
+TEST(Lists, DecimalsDeclaredExactlyWhenAsked) {
+  TableDefinitions t = Customer();
+  t.FieldDefs[2].DecimalPrecision = 38;
+  t.FieldDefs[2].DecimalScale = 10;
+  ProcedureOptions exact;
+  exact.ExactDecimals = true;
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkInsert, ProcedureOptions{}),
+            "  @Name varchar(40),\r\n  @Credit numeric(28,4),\r\n  @Since datetime");
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkInsert, exact),
+            "  @Name varchar(40),\r\n  @Credit numeric(38,10),\r\n  @Since datetime");
+  // A float column has no declared precision: it keeps the classic type.
+  t.FieldDefs[2].DecimalPrecision = 0;
+  EXPECT_EQ(ParamList(t, ProcedureKind::pkInsert, exact),
+            "  @Name varchar(40),\r\n  @Credit numeric(28,4),\r\n  @Since datetime");
 }
 
 }  // namespace

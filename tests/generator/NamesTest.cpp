@@ -47,7 +47,17 @@ const NameCase kNames[] = {
     {"**/*/", false, "[**/*/]", "@_____", "** / * /"},
     {"x/*y", false, "[x/*y]", "@x__y", "x/ *y"},
     {"Stra\xc3\x9f" "e", false, "[Stra\xc3\x9f" "e]", "@Stra\xc3\x9f" "e", "Stra\xc3\x9f" "e"},
-    {"caf\xe9", false, "[caf\xe9]", "@caf\xe9", "caf\xe9"},
+    {"caf\xe9", false, "[caf\xe9]", "@caf_", "caf\xe9"},  // a byte that is no UTF-8
+    // White space and format characters of every script become "_";
+    // letters and digits of every script stay.
+    {"c\xc2\xa0" "d", false, "[c\xc2\xa0" "d]", "@c_d", "c\xc2\xa0" "d"},
+    {"e\xe3\x80\x80" "f", false, "[e\xe3\x80\x80" "f]", "@e_f", "e\xe3\x80\x80" "f"},
+    {"g\xe2\x80\x8bh", false, "[g\xe2\x80\x8bh]", "@g_h", "g\xe2\x80\x8bh"},
+    {"i\xc2\xadj", false, "[i\xc2\xadj]", "@i_j", "i\xc2\xadj"},        // soft hyphen
+    {"k\xe2\x80\x94l", false, "[k\xe2\x80\x94l]", "@k_l", "k\xe2\x80\x94l"},  // em dash
+    {"\xe9\xa1\xa7\xe5\xae\xa2", false, "[\xe9\xa1\xa7\xe5\xae\xa2]", "@\xe9\xa1\xa7\xe5\xae\xa2", "\xe9\xa1\xa7\xe5\xae\xa2"},
+    {"\xd9\xa3x\xe0\xa4\x95\xe0\xa4\xbf", false, "[\xd9\xa3x\xe0\xa4\x95\xe0\xa4\xbf]",
+     "@\xd9\xa3x\xe0\xa4\x95\xe0\xa4\xbf", "\xd9\xa3x\xe0\xa4\x95\xe0\xa4\xbf"},  // Arabic digit, Devanagari mark
     {"", false, "", "@", ""},
     {k128, true, k128, "@" + k128, k128},
     {k129, false, "[" + k129 + "]", "@" + k129, k129},
@@ -115,22 +125,23 @@ TEST(Names, ListsQuoteEachColumnAndKeyPiece) {
   TableDefinitions t;
   t.FieldDefs = {Field("OrderID", TFieldType::ftInteger), Field("LineNo", TFieldType::ftInteger),
                  Field("Unit Price", TFieldType::ftCurrency), Field("a]b", TFieldType::ftString, 5)};
-  t.IndexDefs = {Index("PK", "OrderID;LineNo", ixPrimary)};
+  t.IndexDefs = {Index("PK", {"OrderID", "LineNo"}, ixPrimary)};
   EXPECT_EQ(ColumnList(t), "[Unit Price], [a]]b]");
   EXPECT_EQ(ValueList(t), "@Unit_Price, @a_b");
   EXPECT_EQ(SetList(t), "[Unit Price] = @Unit_Price, [a]]b] = @a_b");
   EXPECT_EQ(SelectList(t), "OrderID, [LineNo], [Unit Price], [a]]b]");
   EXPECT_EQ(WhereCondition(t), "OrderID = @OrderID and [LineNo] = @LineNo");
   EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "  @OrderID int,\r\n  @LineNo int");
-  EXPECT_EQ(KeyCondition("a b;;x"), "[a b] = @a_b and  = @ and x = @x");
 }
 
 TEST(Names, WholeBlockForAQuotedTable) {
   TableDefinitions t;
   t.FieldDefs = {Field("ID", TFieldType::ftInteger), Field("Deal%", TFieldType::ftString, 20)};
-  t.IndexDefs = {Index("PK", "ID", ixPrimary | ixUnique)};
+  t.Owner = "dbo";
+  t.Table = "Bob's Bargains";
+  t.IndexDefs = {Index("PK", {"ID"}, ixPrimary | ixUnique)};
   TextScript script;
-  WriteProcedureBlock(script, "dbo.Bob's Bargains", t, ProcedureOptions{}, "UserGroup");
+  WriteProcedureBlock(script, t, ProcedureOptions{}, "UserGroup");
   const char* const expected =
       "\r\n"
       "/* Bob's Bargains procedures */\r\n"
@@ -183,13 +194,33 @@ TEST(Names, WholeBlockForAQuotedTable) {
   EXPECT_EQ(script.Text(), expected);
 }
 
-TEST(Names, GroupNameIsWrittenAsTyped) {
-  TableDefinitions t;
-  t.FieldDefs = {Field("A", TFieldType::ftInteger)};
-  TextScript script;
-  WriteProcedureBlock(script, "T", t, ProcedureOptions{}, "Sales Staff; public");
-  EXPECT_NE(script.Text().find("\r\ngrant execute on InsT to Sales Staff; public\r\n"), std::string::npos);
-  EXPECT_EQ(script.Text().find('['), std::string::npos);
+TEST(Names, GroupNamesAreQuotedAsOtherNamesAndRefusedWhenTheyWouldBreakTheLine) {
+  const struct {
+    std::string group;
+    std::string grantee;  // empty: refused
+    std::string problem;
+  } cases[] = {
+      {"UserGroup", "UserGroup", ""},
+      {"CORP\\Clerks", "[CORP\\Clerks]", ""},
+      {"Sales Staff; public", "[Sales Staff; public]", ""},
+      {"select", "[select]", ""},
+      {"a]b", "[a]]b]", ""},
+      {"", "", "The group name is empty"},
+      {"Clerks\ngo", "", "The group name holds a line break"},
+      {"x\x01", "", "The group name holds the control character \\x01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    EXPECT_EQ(GroupNameProblem(c.group), c.problem);
+    if (c.grantee.empty()) continue;
+    EXPECT_EQ(Grantee(c.group), c.grantee);
+    TableDefinitions t;
+    t.Table = "T";
+    t.FieldDefs = {Field("A", TFieldType::ftInteger)};
+    TextScript script;
+    WriteProcedureBlock(script, t, ProcedureOptions{}, c.group);
+    EXPECT_NE(script.Text().find("\r\ngrant execute on InsT to " + c.grantee + "\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

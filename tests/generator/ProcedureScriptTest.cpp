@@ -1,5 +1,7 @@
 #include "generator/ProcedureScript.h"
 
+#include "engine/TableEntry.h"
+
 #include "Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +78,15 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string Block(const std::string& table, const TableDefinitions& defs, const ProcedureOptions& options = {},
+// The block of the table that entry names, as the catalog would give it:
+// owner and table name apart.
+std::string Block(const std::string& entry, TableDefinitions defs, const ProcedureOptions& options = {},
                   const std::string& group = "UserGroup") {
+  TableEntryParts parts = ParseTableEntry(entry);
+  defs.Owner = parts.owner.value_or("");
+  defs.Table = parts.table;
   TextScript script;
-  WriteProcedureBlock(script, table, defs, options, group);
+  WriteProcedureBlock(script, defs, options, group);
   return script.Text();
 }
 
@@ -148,13 +155,13 @@ TEST(ProcedureScript, SelectProcedureReadsARowByItsKey) {
   TableDefinitions orderLine;
   orderLine.FieldDefs = {Field("OrderID", TFieldType::ftInteger), Field("LineNo", TFieldType::ftSmallint),
                          Field("Qty", TFieldType::ftInteger)};
-  orderLine.IndexDefs = {Index("PK", "OrderID;LineNo", ixPrimary)};
+  orderLine.IndexDefs = {Index("PK", {"OrderID", "LineNo"}, ixPrimary)};
   TableDefinitions bargains;
   bargains.FieldDefs = {Field("ID", TFieldType::ftInteger), Field("Deal%", TFieldType::ftString, 20)};
-  bargains.IndexDefs = {Index("PK", "ID", ixPrimary | ixUnique)};
+  bargains.IndexDefs = {Index("PK", {"ID"}, ixPrimary | ixUnique)};
   TableDefinitions ect;  // "Sel" + "ect" is a reserved word
   ect.FieldDefs = {Field("id", TFieldType::ftInteger), Field("from", TFieldType::ftDate)};
-  ect.IndexDefs = {Index("PK", "id", ixPrimary)};
+  ect.IndexDefs = {Index("PK", {"id"}, ixPrimary)};
   ProcedureOptions wholeDelete;
   wholeDelete.DeleteByKeyOnly = false;
   ProcedureOptions keyOut;
@@ -222,18 +229,25 @@ TEST(ProcedureScript, TableWithoutPrimaryKey) {
 TEST(ProcedureScript, AllKeyTableAndEmptyGroupLeaveTheirBlanks) {
   TableDefinitions t;
   t.FieldDefs = {Field("A", TFieldType::ftInteger)};
-  t.IndexDefs = {Index("PK", "A", ixPrimary)};
+  t.IndexDefs = {Index("PK", {"A"}, ixPrimary)};
   const std::string block = Block("T", t, {}, "");
   EXPECT_NE(block.find("\r\ncreate procedure InsT\r\n\r\nas\r\n  insert into T ()\r\n  values ()\r\n"), std::string::npos);
   EXPECT_NE(block.find("\r\n     set \r\n"), std::string::npos);
   EXPECT_NE(block.find("\r\ngrant execute on DelT to \r\ngo\r\n"), std::string::npos);
 }
 
-TEST(ProcedureScript, ShortNameDropsOnlyUpToTheFirstDot) {
-  EXPECT_EQ(ShortTableName("dbo.Customer"), "Customer");
-  EXPECT_EQ(ShortTableName("Customer"), "Customer");
-  EXPECT_EQ(ShortTableName("a.b.c"), "b.c");
-  EXPECT_EQ(ShortTableName(".x"), "x");
+// The procedures are named after the table the catalog gave, full stops
+// and all: never after a piece of the entry text.
+TEST(ProcedureScript, ATableNameWithAFullStopIsOneName) {
+  TableDefinitions t = Customer();
+  t.Owner = "";
+  t.Table = "archive.Customer";
+  TextScript script;
+  WriteProcedureBlock(script, t, {}, "UserGroup");
+  for (const char* line : {"create procedure [Insarchive.Customer]", "  insert into [archive.Customer] (Name, Credit, Since)",
+                           "  delete [archive.Customer]", "grant execute on [Delarchive.Customer] to UserGroup"})
+    EXPECT_NE(script.Text().find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
+  EXPECT_EQ(script.Text().find("InsCustomer"), std::string::npos);
 }
 
 TEST(ProcedureScript, FormattedLinesCopyArgumentsUnchanged) {
@@ -246,8 +260,8 @@ TEST(ProcedureScript, FormattedLinesCopyArgumentsUnchanged) {
 
 TEST(ProcedureScript, SecondBlockFollowsTheFirstsLastGo) {
   TextScript script;
-  WriteProcedureBlock(script, "dbo.Customer", Customer(), {}, "UserGroup");
-  WriteProcedureBlock(script, "dbo.Customer", Customer(), {}, "UserGroup");
+  WriteProcedureBlock(script, Customer(), {}, "UserGroup");
+  WriteProcedureBlock(script, Customer(), {}, "UserGroup");
   EXPECT_EQ(script.Text(), Join(CustomerLines()) + Join(CustomerLines()));
   EXPECT_NE(script.Text().find("go\r\n\r\n/* Customer"), std::string::npos);
 }

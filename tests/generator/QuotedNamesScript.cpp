@@ -25,10 +25,20 @@ struct Table {
   TableDefinitions defs;
 };
 
-Table Make(std::string name, std::vector<TFieldDef> fields, std::string key) {
+// name: "dbo." and the table's name; key: the key fields joined by ";".
+Table Make(std::string name, std::vector<TFieldDef> fields, const std::string& key) {
   TableDefinitions defs;
+  defs.Owner = "dbo";
+  defs.Table = name.substr(4);
   defs.FieldDefs = std::move(fields);
-  defs.IndexDefs = {Index("PK", std::move(key), quillet::ixPrimary | quillet::ixUnique)};
+  std::vector<std::string> keys;
+  for (std::size_t start = 0;;) {
+    const std::size_t semicolon = key.find(';', start);
+    keys.push_back(key.substr(start, semicolon - start));
+    if (semicolon == std::string::npos) break;
+    start = semicolon + 1;
+  }
+  defs.IndexDefs = {Index("PK", std::move(keys), quillet::ixPrimary | quillet::ixUnique)};
   return {std::move(name), std::move(defs)};
 }
 
@@ -77,9 +87,9 @@ int main(int argc, char** argv) {
   quillet::ProcedureOptions everything = allKeys;
   everything.IncludeIdentity = everything.IncludeSelect = everything.ScopeIdentity = true;
   for (const Table& table : Tables()) {
-    quillet::WriteProcedureBlock(script, table.name, table.defs, quillet::ProcedureOptions{}, "UserGroup");
-    quillet::WriteProcedureBlock(script, table.name, table.defs, allKeys, "UserGroup");
-    quillet::WriteProcedureBlock(script, table.name, table.defs, everything, "UserGroup");
+    quillet::WriteProcedureBlock(script, table.defs, quillet::ProcedureOptions{}, "UserGroup");
+    quillet::WriteProcedureBlock(script, table.defs, allKeys, "UserGroup");
+    quillet::WriteProcedureBlock(script, table.defs, everything, "UserGroup");
   }
   std::ofstream out(argv[1], std::ios::binary);
   out << script.Text();

@@ -38,8 +38,8 @@ class MainFormSafety : public WindowTest {
                    "CREATE TABLE alpha (id INTEGER PRIMARY KEY, name VARCHAR(20));"
                    "CREATE TABLE \"t\ngo\ndrop table Payroll\ngo\" (id INTEGER PRIMARY KEY);"
                    "CREATE TABLE notes (id INTEGER PRIMARY KEY, \"body\tx\" TEXT);"
-                   "CREATE TABLE \"other.thing\" (id INTEGER PRIMARY KEY, a INT);"
-                   "CREATE TABLE \"public.thing\" (id INTEGER PRIMARY KEY, b INT);"
+                   "CREATE TABLE \"\xc3\x84pfel\" (id INTEGER PRIMARY KEY, a INT);"
+                   "CREATE TABLE \"\xc3\xa4pfel\" (id INTEGER PRIMARY KEY, b INT);"
                    "CREATE TABLE wide (id INTEGER PRIMARY KEY, body VARCHAR(9000));") {}
 
   static QStringList Shown(QWidget& form) {
@@ -117,8 +117,10 @@ TEST_F(MainFormSafety, SaveAsNeverReplacesAFileTheProgramReadsOrNeeds) {
 
 TEST_F(MainFormSafety, NamesThatWouldBreakTheScriptAreShownAndGetNoBlock) {
   auto form = Open();
-  EXPECT_EQ(Shown(*form), QStringList({"alpha", "notes", "other.thing", "public.thing",
-                                       "t\\ngo\\ndrop table Payroll\\ngo", "wide"}));
+  QStringList shown = Shown(*form);
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"alpha", "notes", "t\\ngo\\ndrop table Payroll\\ngo", "wide",
+                                QString::fromUtf8("\xc3\x84pfel"), QString::fromUtf8("\xc3\xa4pfel")}));
   Generate(*form, {"alpha"});
   const std::string alpha = Child<ScriptPane>(*form, "Memo").Script();
   Generate(*form, {"alpha", "notes", "t\\ngo\\ndrop table Payroll\\ngo"});
@@ -131,12 +133,14 @@ TEST_F(MainFormSafety, NamesThatWouldBreakTheScriptAreShownAndGetNoBlock) {
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// The server compares procedure names without regard to case, in every
+// script: InsÄpfel and Insäpfel are one procedure.
 TEST_F(MainFormSafety, ProceduresOfTheSameNamesInOneRunAreAFinding) {
   auto form = Open();
-  Generate(*form, {"other.thing", "public.thing"});
+  Generate(*form, {"\xc3\x84pfel", "\xc3\xa4pfel"});
   EXPECT_EQ(Findings(*form), std::vector<std::string>{
-                                 "public.thing: its procedures Insthing, Updthing and Delthing have the names of those "
-                                 "of other.thing, which running the script replaces"});
+                                 "\xc3\xa4pfel: its procedures Ins\xc3\xa4pfel, Upd\xc3\xa4pfel and Del\xc3\xa4pfel "
+                                 "have the names of those of \xc3\x84pfel, which running the script replaces"});
 }
 
 // The window keeps the catalog's own message, word for word.

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -489,7 +490,7 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
     });
     Click(*form, "OptionsBtn");
     EXPECT_EQ(seen, "100100");
-    EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=0\nP2=0\nP3=1\nP4=1\nP5=1\nP6=1\n");
+    EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=0\nP2=0\nP3=1\nP4=1\nP5=1\nP6=1\nP7=0\n");
     EXPECT_EQ(ReadProcedureOptions(scratch.config).IncludeIdentity, false);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyInParams, false);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyAsOutput, true);
@@ -545,12 +546,14 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   QTest::keyClick(&options, Qt::Key_Tab);
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "ScopeChk"));
   QTest::keyClick(&options, Qt::Key_Tab);
+  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "DecChk"));
+  QTest::keyClick(&options, Qt::Key_Tab);
   EXPECT_EQ(options.focusWidget(), &Child<QPushButton>(options, "OKBtn"));
   QTest::keyClick(&options, Qt::Key_I, Qt::AltModifier);
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
-  // OK without a change still writes all six, in key order.
+  // OK without a change still writes all seven, in key order.
   QTest::keyClick(&options, Qt::Key_Return);
-  EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\n");
+  EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\nP7=0\n");
 }
 
 struct PlacementCase {
@@ -567,8 +570,8 @@ TEST_F(MainFormTest, PlacementListWidthAndGroupAreRestoredAndStored) {
       {"no file", "", false, QRect(122, 107, 646, 434), 297, "UserGroup"},
       {"stored normal",
        "[MainForm]\nWindowState=0\nLeft=40\nTop=0x1A\nWidth=700\nHeight=500\n[Splitter]\nWidth=150\n"
-       "[Settings]\nGroupName=\n",
-       false, QRect(40, 26, 700, 500), 150, ""},
+       "[Settings]\nGroupName=\n",  // no group a grant can name: the default
+       false, QRect(40, 26, 700, 500), 150, "UserGroup"},
       {"stored maximised",
        "[MainForm]\nWindowState=2\nLeft=1\nTop=2\nWidth=300\nHeight=200\n[Splitter]\nWidth=180\n"
        "[Settings]\nGroupName=Clerks\n",
@@ -682,6 +685,36 @@ TEST_F(MainFormTest, AnUnwritableConfigurationIsReportedAndTheWindowClosesAllThe
     EXPECT_TRUE(watcher.Reports()[0].text.startsWith("Unable to write to ")) << watcher.Reports()[0].text.toStdString();
   }
   EXPECT_EQ(scratch.Read("readonly.ini"), "[Settings]\nGroupName=Kept\n");
+}
+
+}  // namespace
+}  // namespace quillet::guitest
+
+namespace quillet::guitest {
+namespace {
+
+// The group box takes no control character, typed or pasted; Create define
+// with an empty box writes nothing and says why in the status line.
+TEST_F(MainFormTest, GroupBoxRefusesWhatNoGrantLineCanHold) {
+  auto form = Open();
+  auto& group = Child<QLineEdit>(*form, "GroupEdit");
+  group.selectAll();
+  QTest::keyClicks(&group, "CORP\\Clerks");
+  EXPECT_EQ(group.text(), "CORP\\Clerks");
+  group.end(false);
+  group.insert(QStringLiteral("\ngo\ndrop table Customer"));  // as a paste inserts it
+  EXPECT_EQ(group.text(), "CORP\\Clerks");
+  ClickTable(*form, "alpha");
+  Generate(*form);
+  EXPECT_NE(Pane(*form).Script().find("grant execute on Insalpha to [CORP\\Clerks]\r\n"), std::string::npos);
+
+  group.clear();
+  Generate(*form);
+  EXPECT_EQ(form->statusBar()->currentMessage(),
+            "The group name is empty: type the user group of the grant lines first");
+  // The script of the run before is left as it was.
+  EXPECT_NE(Pane(*form).Script().find("grant execute on Insalpha to [CORP\\Clerks]\r\n"), std::string::npos);
+  EXPECT_TRUE(reports.Reports().empty());
 }
 
 }  // namespace

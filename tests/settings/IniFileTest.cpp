@@ -200,7 +200,7 @@ TEST_F(IniFileTest, ProcedureOptionsRoundTripWithTheirDefaults) {
   EXPECT_TRUE(read.IncludeIdentity && !read.KeyInParams && !read.KeyAsOutput && read.DeleteByKeyOnly);
   EXPECT_TRUE(!read.IncludeSelect && !read.ScopeIdentity);
   WriteProcedureOptions(config, {false, true, true, false, true, true});
-  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\nP5=1\nP6=1\n");
+  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\nP5=1\nP6=1\nP7=0\n");
   read = ReadProcedureOptions(config);
   EXPECT_TRUE(!read.IncludeIdentity && read.KeyInParams && read.KeyAsOutput && !read.DeleteByKeyOnly);
   EXPECT_TRUE(read.IncludeSelect && read.ScopeIdentity);
@@ -249,7 +249,7 @@ TEST_F(IniFileTest, WritingTheOptionsKeepsTheRestOfTheFile) {
   options.IncludeSelect = true;
   WriteProcedureOptions(config, options);
   EXPECT_EQ(Content(),
-            "[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\nP2=0\nP3=0\nP5=1\nP6=0\n[MainForm]\nLeft=5\n");
+            "[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\nP2=0\nP3=0\nP5=1\nP6=0\nP7=0\n[MainForm]\nLeft=5\n");
 }
 
 }  // namespace
