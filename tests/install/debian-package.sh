@@ -19,7 +19,7 @@ if "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/ref
     -D "CMAKE_IGNORE_PATH=$shlibdeps_dir;/usr/bin;/bin" >"$scratch/refused.log" 2>&1; then
   fail "cpack made a package although dpkg-shlibdeps could not be found"
 fi
-grep -q "tools/install-deps --package" "$scratch/refused.log" ||
+tr -s ' \n' '  ' <"$scratch/refused.log" | grep -q "tools/install-deps --package" ||
   { cat "$scratch/refused.log" >&2; fail "cpack without dpkg-shlibdeps does not say what to install"; }
 ! compgen -G "$scratch/refused/*.deb" >/dev/null || fail "cpack left a package without dpkg-shlibdeps"
 
