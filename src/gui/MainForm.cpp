@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +103,11 @@ int WidestText(const QStringList& texts, const QFontMetrics& metrics) {
 TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* parent)
     : QMainWindow(parent), project_(project), config_(config) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral("Quillet 1.0"));
+  // The application title ("ann - Quillet" once logged on) and nothing of its
+  // own: desktops show a window's title followed by the application's
+  // display name unless the title ends with it, so that a title "Quillet 1.0"
+  // read "Quillet 1.0 — ann - Quillet".
+  setWindowTitle(QGuiApplication::applicationDisplayName());
   setWindowIcon(ApplicationIcon());
 
   ToolBar = new QToolBar(this);

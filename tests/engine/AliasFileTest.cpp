@@ -84,6 +84,7 @@ TEST(AliasFile, NamesAreListedOnceAndUnknownAliasesRefused) {
 // A section that cannot connect stays listed, and connecting to it says
 // what is wrong and in which file.
 struct ProblemCase {
+  const char* name;  // the test's name
   const char* section;
   const char* problem;  // after 'Alias "X" in <file> '
 };
@@ -103,13 +104,17 @@ TEST_P(AliasProblem, IsListedAndToldAtConnect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, AliasProblem,
-    ::testing::Values(ProblemCase{"Database=x.db\n", "has no Driver"},
-                      ProblemCase{"Driver=\nDatabase=x.db\n", "has no Driver"},
-                      ProblemCase{"Driver=Paradox\nDatabase=z\n", "has an unknown Driver \"Paradox\" (SQLite or ODBC)"},
-                      ProblemCase{"Driver=SQLite\n", "has no Database"},
-                      ProblemCase{"Driver=SQLite\nDatabase=   \n", "has no Database"},
-                      ProblemCase{"Driver=ODBC\nDSN=a\nConnectionString=b\n", "has both DSN and ConnectionString"},
-                      ProblemCase{"Driver=ODBC\n", "has neither DSN nor ConnectionString"}));
+    ::testing::Values(ProblemCase{"NoDriver", "Database=x.db\n", "has no Driver"},
+                      ProblemCase{"EmptyDriver", "Driver=\nDatabase=x.db\n", "has no Driver"},
+                      ProblemCase{"UnknownDriver", "Driver=Paradox\nDatabase=z\n",
+                                  "has an unknown Driver \"Paradox\" (SQLite or ODBC)"},
+                      ProblemCase{"NoDatabase", "Driver=SQLite\n", "has no Database"},
+                      ProblemCase{"BlankDatabase", "Driver=SQLite\nDatabase=   \n", "has no Database"},
+                      ProblemCase{"BothDsnAndConnectionString", "Driver=ODBC\nDSN=a\nConnectionString=b\n",
+                                  "has both DSN and ConnectionString"},
+                      ProblemCase{"NeitherDsnNorConnectionString", "Driver=ODBC\n",
+                                  "has neither DSN nor ConnectionString"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AliasFile, AVariableNamingAMissingFileIsAnError) {
   TempDir dir;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 namespace quillet {
@@ -44,6 +45,23 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+// A case's test name: the words of what it shows run together, each
+// capitalised ("no index, no key" is NoIndexNoKey).
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : info.param.what) {
+    if (c == '\'') continue;  // "key's" is one word
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    wordStart = false;
+  }
+  return name;
+}
 
 class OdbcRowsTest : public ::testing::TestWithParam<Case> {};
 
@@ -98,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{"primary", true, 1, "Name", "A"}, {"PRIMARY_1", true, 1, "ID", "A"}},
              {{"ID", 1, ""}, {"Name", 2, ""}},
              {"PRIMARY_2 P U 1:ID 2:Name", "primary 2:Name", "PRIMARY_1 1:ID"}}),
-    [](const ::testing::TestParamInfo<Case>& param) { return "Case" + std::to_string(param.index); });
+    CaseName);
 
 TEST(OdbcRowsColumns, ColumnsKeepTheirOrderAndGoThroughTheTypeMapping) {
   CatalogRows rows;

@@ -7,6 +7,7 @@
 
 #include "catalog/Catalog.h"
 #include "engine/OdbcConnection.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ CatalogBackend SqliteOdbcBackend() {
   };
   backend.open = [path, connect](const std::vector<std::string>& statements,
                                  bool enableBCD) -> std::unique_ptr<Connection> {
-    *path = (std::filesystem::temp_directory_path() / (odbc_test::PerTestName() + ".db")).string();
+    static const quillet::testing::TempDir scratch;  // removed at exit with every file in it
+    *path = scratch / (odbc_test::PerTestName() + ".db");
     std::filesystem::remove(*path);
     {
       auto maker = connect(false);

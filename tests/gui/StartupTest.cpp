@@ -32,6 +32,14 @@ class StartupTest : public ::testing::Test {
 // The title before logon comes from the executable's name.
 const QString kDefaultTitle = QStringLiteral("gui_tests");
 
+// A window's title as a desktop shows it: Qt's desktop platforms add the
+// application's display name after the window's own title, unless the title
+// already ends with it.
+QString ShownTitle(const QWidget& window) {
+  const QString name = QGuiApplication::applicationDisplayName();
+  return window.windowTitle().endsWith(name) ? window.windowTitle() : window.windowTitle() + " \u2014 " + name;
+}
+
 TEST_F(StartupTest, AllThreeSwitchesOpenTheMainWindowAtOnce) {
   bool dialogShown = false;
   WhenShown<TLogonForm> dialog([&](TLogonForm& form) {
@@ -40,10 +48,11 @@ TEST_F(StartupTest, AllThreeSwitchesOpenTheMainWindowAtOnce) {
   });
   int listed = -1;
   QString title;
+  std::string shown;
   WhenShown<TMainForm> window([&](TMainForm& form) {
     listed = Child<QListView>(form, "ListView").model()->rowCount();
     title = QGuiApplication::applicationDisplayName();
-    EXPECT_EQ(form.windowTitle(), "Quillet 1.0");
+    shown = ShownTitle(form).toStdString();
     form.close();
   });
   EXPECT_EQ(Run({"-ADemo", "-Usa", "-Psecret"}), 0);
@@ -51,6 +60,7 @@ TEST_F(StartupTest, AllThreeSwitchesOpenTheMainWindowAtOnce) {
   EXPECT_FALSE(dialogShown);
   EXPECT_EQ(listed, 5);
   EXPECT_EQ(title, "sa - Quillet");
+  EXPECT_EQ(shown, "sa - Quillet");  // the application's name once
   EXPECT_TRUE(reports.Reports().empty());
   // Only the window's own entries were written, at its close.
   EXPECT_EQ(scratch.config.ReadString("Settings", "AliasName", "<none>"), "<none>");

@@ -2,7 +2,7 @@
 # The Debian package CPack makes of the build: named and versioned from the
 # project, holding exactly what `cmake --install` installs, under /usr,
 # stripped, and depending on the package of every shared library its
-# programs need.
+# programs need; never made without dpkg-shlibdeps.
 #
 #   debian-package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -11,6 +11,17 @@ set -euo pipefail
 need dpkg-deb dpkg-shlibdeps dpkg-query file readelf
 build=$1
 version=$2
+
+# Where dpkg-shlibdeps cannot be found, no package is made: cpack fails and
+# says what to install. find_program is kept from its folders here.
+shlibdeps_dir=$(dirname "$(command -v dpkg-shlibdeps)")
+if "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/refused" \
+    -D "CMAKE_IGNORE_PATH=$shlibdeps_dir;/usr/bin;/bin" >"$scratch/refused.log" 2>&1; then
+  fail "cpack made a package although dpkg-shlibdeps could not be found"
+fi
+tr -s ' \n' '  ' <"$scratch/refused.log" | grep -q "tools/install-deps --package" ||
+  { cat "$scratch/refused.log" >&2; fail "cpack without dpkg-shlibdeps does not say what to install"; }
+! compgen -G "$scratch/refused/*.deb" >/dev/null || fail "cpack left a package without dpkg-shlibdeps"
 
 "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }

@@ -42,9 +42,13 @@ if readonly_bin sh -c 'touch "$1/probe"' sh "$prefix/bin" 2>/dev/null; then
 fi
 
 # A user's environment with nothing of the test run's own: no display, no
-# alias file, no ODBC configuration; sanitizer settings pass through.
+# alias file, no ODBC configuration; the temporary folder and sanitizer
+# settings pass through. The ODBC driver manager makes the user's data
+# source file when the program lists data sources, in the home that the
+# account database names (not HOME): ODBCINI puts it in the scratch home.
 run() {
-  readonly_bin env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" LC_ALL=C.UTF-8 \
+  readonly_bin env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" ODBCINI="$home/.odbc.ini" \
+    LC_ALL=C.UTF-8 ${TMPDIR:+TMPDIR="$TMPDIR"} \
     ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@"
 }
 

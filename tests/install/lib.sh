@@ -21,7 +21,7 @@ need() {
   done
 }
 
-scratch=$(mktemp -d /tmp/quillet-install-check.XXXXXX)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quillet-install-check.XXXXXX")
 # A folder made read-only for the test must be writable again to be removed.
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 

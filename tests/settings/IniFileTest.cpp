@@ -1,6 +1,7 @@
 #include "settings/Configuration.h"
 #include "common/ExecutablePath.h"
 #include "common/Error.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each test has a fresh folder of its own (a parameterised test's name holds
+// a slash, so the folder is not named after the test), removed whole.
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quillet-ini-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "Config.ini").string();
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
   void Store(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
   std::string Content() const {
     std::ifstream in(path_, std::ios::binary);
@@ -35,8 +27,9 @@ class IniFileTest : public ::testing::Test {
     return s.str();
   }
 
-  fs::path dir_;
-  std::string path_;
+  quillet::testing::TempDir scratch_;
+  fs::path dir_ = scratch_.Path();
+  std::string path_ = (dir_ / "Config.ini").string();
 };
 
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndTheFirstWriteCreatesIt) {
@@ -159,6 +152,7 @@ TEST_F(IniFileTest, RefusedWritesRaiseTheFullPathAndKeepTheOldFile) {
 // first line: the section behind it serves its entries, and a write keeps
 // the mark where it was.
 struct ByteOrderMarkCase {
+  const char* name;  // the test's name
   const char* content;
   const char* written;  // the file after WriteString("Settings", "UserName", "bob")
 };
@@ -178,14 +172,16 @@ TEST_P(ByteOrderMark, IsSkippedOnReadAndKeptOnWrite) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ByteOrderMark,
     ::testing::Values(
-        ByteOrderMarkCase{"\xEF\xBB\xBF[Settings]\nAliasName=Demo\n", "\xEF\xBB\xBF[Settings]\nAliasName=Demo\nUserName=bob\n"},
-        ByteOrderMarkCase{"\xEF\xBB\xBF[Settings]\r\nAliasName=Demo\r\n",
+        ByteOrderMarkCase{"SectionWithLf", "\xEF\xBB\xBF[Settings]\nAliasName=Demo\n",
+                          "\xEF\xBB\xBF[Settings]\nAliasName=Demo\nUserName=bob\n"},
+        ByteOrderMarkCase{"SectionWithCrLf", "\xEF\xBB\xBF[Settings]\r\nAliasName=Demo\r\n",
                           "\xEF\xBB\xBF[Settings]\r\nAliasName=Demo\r\nUserName=bob\r\n"},
-        ByteOrderMarkCase{"\xEF\xBB\xBF[Settings]\nUserName=al\nAliasName=Demo\n",
+        ByteOrderMarkCase{"EntryReplacedInItsPlace", "\xEF\xBB\xBF[Settings]\nUserName=al\nAliasName=Demo\n",
                           "\xEF\xBB\xBF[Settings]\nUserName=bob\nAliasName=Demo\n"},
-        ByteOrderMarkCase{"\xEF\xBB\xBF", "\xEF\xBB\xBF[Settings]\nUserName=bob\n"},
-        ByteOrderMarkCase{"\xEF\xBB\xBF[Options]\nP1=0\n",
-                          "\xEF\xBB\xBF[Options]\nP1=0\n\n[Settings]\nUserName=bob\n"}));
+        ByteOrderMarkCase{"MarkAlone", "\xEF\xBB\xBF", "\xEF\xBB\xBF[Settings]\nUserName=bob\n"},
+        ByteOrderMarkCase{"OtherSectionOnly", "\xEF\xBB\xBF[Options]\nP1=0\n",
+                          "\xEF\xBB\xBF[Options]\nP1=0\n\n[Settings]\nUserName=bob\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Configuration, LivesBesideTheExecutable) {
   const std::string exe = ExecutablePath();
