@@ -124,7 +124,6 @@ void TOptionsForm::FormShow() {
 }
 
 void TOptionsForm::OKBtnClick() {
-  setResult(QDialog::Accepted);
   ProcedureOptions options;
   options.IncludeIdentity = IdentChk->isChecked();
   options.KeyInParams = PKeyChk->isChecked();
@@ -132,8 +131,9 @@ void TOptionsForm::OKBtnClick() {
   options.DeleteByKeyOnly = OnlyChk->isChecked();
   options.IncludeSelect = SelChk->isChecked();
   options.ScopeIdentity = ScopeChk->isChecked();
-  Reported([&] { WriteProcedureOptions(config_, options); });
-  accept();
+  // All six are written or none; a refused write leaves the dialog open,
+  // so that OK can be tried again or Cancel chosen.
+  if (Reported([&] { WriteProcedureOptions(config_, options); })) accept();
 }
 
 }  // namespace quillet
