@@ -232,7 +232,7 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   CancelRunBtn = new QToolButton;
   CancelRunBtn->setObjectName(QStringLiteral("CancelRunBtn"));
   CancelRunBtn->setText(QStringLiteral("Cancel"));
-  CancelRunBtn->setToolTip(QStringLiteral("Stop after the table in hand (Esc)"));
+  CancelRunBtn->setToolTip(QStringLiteral("Stop the run (Esc)"));
   CancelRunBtn->setFocusPolicy(Qt::NoFocus);
   connect(CancelRunBtn, &QToolButton::clicked, this, &TMainForm::CancelRun);
   statusBar()->addWidget(RunProgress);
