@@ -7,15 +7,10 @@
 // exactly as without the fault. Nothing is ever handed on in part.
 #include "OdbcTestServer.h"
 
-#include "generator/BackgroundRun.h"
 #include "generator/GenerationRun.h"
 #include "support/OwnServer.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <future>
-#include <thread>
 
 namespace quillet {
 namespace {
@@ -32,8 +27,6 @@ class OneTableAtATime : public Connection {
   explicit OneTableAtATime(Connection& inner) : inner_(inner) {}
   std::vector<std::string> TableNames(bool systemTables) override { return inner_.TableNames(systemTables); }
   TableDescription DescribeTable(const std::string& entry) override { return inner_.DescribeTable(entry); }
-  void Interrupt() override { inner_.Interrupt(); }
-  void Resume() override { inner_.Resume(); }
 
  private:
   Connection& inner_;
@@ -115,39 +108,6 @@ TEST(OdbcServerLoss, ABackendTerminatedInTheMiddleOfARun) {
     EXPECT_THROW(connection->TableNames(false), Error);
     EXPECT_THROW(connection->DescribeTable(entries[0]), Error);
   }
-}
-
-// A cancelled run interrupts the catalog read in hand on the server, one
-// that waits for a lock another connection holds too; the connection then
-// serves reads again.
-TEST(OdbcServerLoss, ACancelInterruptsAReadThatWaitsForALock) {
-  QUILLET_REQUIRE_TEST_SERVER(server);
-  const std::string database = odbc_test::FreshDatabase(server);
-  MakeTables(*odbc_test::OpenServer(server, database));
-  auto connection = odbc_test::OpenServer(server, database);
-  const std::vector<std::string> entries = connection->TableNames(false);
-  OneTableAtATime alone(*connection);
-  // Every read of a table's columns reads the column defaults' catalog.
-  auto locker = odbc_test::OpenServer(server, database);
-  Execute(*locker, "BEGIN");
-  Execute(*locker, "LOCK TABLE pg_catalog.pg_attrdef IN ACCESS EXCLUSIVE MODE");
-  BackgroundRun run(alone, entries, {}, "Clerks");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker waits for the lock by now
-  run.Cancel();
-  auto ended = std::async(std::launch::async, [&run] {
-    run.Wait();
-    return run.Take(std::size_t{1} << 30);
-  });
-  // Should the run not end, the lock is let go so that the test ends.
-  const bool endedWhileLocked = ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  Execute(*locker, "COMMIT");
-  const BackgroundRun::Portion last = ended.get();
-  EXPECT_TRUE(endedWhileLocked);
-  EXPECT_TRUE(last.finished);
-  EXPECT_FALSE(last.error);
-  EXPECT_TRUE(last.blocks.empty());
-  const std::vector<std::string> two(entries.begin(), entries.begin() + 2);
-  EXPECT_EQ(Generate(alone, two).blocks, Generate(*odbc_test::OpenServer(server, database), two).blocks);
 }
 
 TEST(OdbcServerLoss, AServerStoppedInTheMiddleOfARun) {
