@@ -39,7 +39,7 @@ std::string ManyTablesSql() {
   for (int i = 1; i <= kTables; ++i)
   {
     sql += "CREATE TABLE " + TableName(i) + " (id INTEGER PRIMARY KEY";
-    for (int c = 1; c <= 40; ++c) sql += ", customer_note_" + std::to_string(c) + " VARCHAR(40)";
+    for (int c = 1; c <= 80; ++c) sql += ", customer_note_" + std::to_string(c) + " VARCHAR(40)";
     sql += std::string(i == kBroken ? ", big VARCHAR(9000)" : "") + ");";
   }
   return sql + "COMMIT;";
@@ -92,7 +92,7 @@ TEST_F(ScriptRunTest, ThePaneFillsInPortionsOfWholeBlocksUpToAFailingTable) {
   auto form = Open();
   SelectAll(*form);
   const std::string expected = Expected(kBroken - 1);
-  ASSERT_GT(expected.size(), 1'500'000u);  // more than a turn of the event loop takes in
+  ASSERT_GT(expected.size(), 2'500'000u);  // more than two turns of the event loop take in
 
   // Watch the pane between the window's own turns of the event loop.
   std::set<std::size_t> seen;
