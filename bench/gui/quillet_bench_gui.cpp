@@ -7,9 +7,18 @@
 //                  the window is idle) and for the window to repaint, then
 //                  quit. Writes to standard error the run's wall time and
 //                  the longest time the event loop was held meanwhile: the
-//                  largest gap between the ticks of a 10 ms timer.
-// The other arguments are quillet's own. Quitting ends the message loop
-// without closing the window, so Config.ini is not written.
+//                  largest gap between the ticks of a 10 ms timer;
+//   close-locked   after that paint, take an exclusive lock on the SQLite
+//                  file that QUILLET_BENCH_LOCK names (as another program
+//                  would), select every table, run Create define, and
+//                  300 ms later close the window. Writes to standard
+//                  error how long the close took until the window was
+//                  gone, and until the process was about to end (the
+//                  worker stopped, everything freed); the lock is let go
+//                  only then.
+// The other arguments are quillet's own. Quitting, but for close-locked,
+// ends the message loop without closing the window, so Config.ini is not
+// written.
 #include "engine/Engine.h"
 #include "gui/MainForm.h"
 #include "gui/ScriptPane.h"
@@ -23,18 +32,25 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+enum class Mode { Paint, CreateDefine, CloseLocked };
+
+// From the close to the end of the process, for close-locked.
+QElapsedTimer closing;
 
 // Acts once, right after the first paint of the watched window (and of its
 // children, which the same pass paints) has finished.
 class AfterFirstPaint : public QObject {
  public:
-  AfterFirstPaint(quillet::TMainForm& form, bool createDefine)
-      : QObject(&form), form_(form), createDefine_(createDefine) {
+  AfterFirstPaint(quillet::TMainForm& form, Mode mode) : QObject(&form), form_(form), mode_(mode) {
     form.installEventFilter(this);
   }
 
@@ -48,7 +64,11 @@ class AfterFirstPaint : public QObject {
 
  private:
   void Act() {
-    if (!createDefine_) {
+    if (mode_ == Mode::CloseLocked) {
+      CloseLocked();
+      return;
+    }
+    if (mode_ == Mode::Paint) {
       // exit(), unlike quit(), ends the loop without closing the window.
       QCoreApplication::exit(0);
       return;
@@ -82,13 +102,31 @@ class AfterFirstPaint : public QObject {
     QCoreApplication::exit(0);
   }
 
+  void CloseLocked() {
+    const char* file = std::getenv("QUILLET_BENCH_LOCK");
+    if (!file || sqlite3_open(file, &locker_) != SQLITE_OK ||
+        sqlite3_exec(locker_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "cannot lock QUILLET_BENCH_LOCK\n");
+      std::exit(1);
+    }
+    form_.findChild<QListView*>(QStringLiteral("ListView"))->selectAll();
+    form_.findChild<QToolButton*>(QStringLiteral("NewBtn"))->click();
+    QTimer::singleShot(300, &form_, [this] {
+      closing.start();
+      form_.close();
+      std::fprintf(stderr, "window gone %lld ms after the close (run %s)\n",
+                   static_cast<long long>(closing.elapsed()), form_.RunInProgress() ? "going on" : "ended");
+    });
+  }
+
   bool Coloured() const {
     const auto* pane = form_.findChild<quillet::ScriptPane*>();
     return pane->SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= pane->SendScintilla(QsciScintilla::SCI_GETLENGTH);
   }
 
   quillet::TMainForm& form_;
-  bool createDefine_;
+  Mode mode_;
+  sqlite3* locker_ = nullptr;  // left open until the process ends
   bool done_ = false;
   QTimer ticks_;
   QElapsedTimer clock_;
@@ -99,16 +137,21 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool paint = argc > 1 && std::strcmp(argv[1], "paint") == 0;
-  const bool createDefine = argc > 1 && std::strcmp(argv[1], "create-define") == 0;
-  if (!paint && !createDefine) {
-    std::fprintf(stderr, "usage: %s paint|create-define [quillet's switches]\n", argv[0]);
+  const char* modes[] = {"paint", "create-define", "close-locked"};
+  const auto found = std::find_if(std::begin(modes), std::end(modes),
+                                  [&](const char* mode) { return argc > 1 && std::strcmp(argv[1], mode) == 0; });
+  if (found == std::end(modes)) {
+    std::fprintf(stderr, "usage: %s paint|create-define|close-locked [quillet's switches]\n", argv[0]);
     return 2;
   }
+  const auto mode = static_cast<Mode>(found - std::begin(modes));
   const quillet::TConfiguration configuration;
   const std::vector<std::string> arguments(argv + 2, argv + argc);
   QApplication application(argc, argv);
   const quillet::Engine engine;
-  return quillet::RunQuillet(arguments, engine, configuration,
-                             [createDefine](quillet::TMainForm& form) { new AfterFirstPaint(form, createDefine); });
+  const int status = quillet::RunQuillet(arguments, engine, configuration,
+                                        [mode](quillet::TMainForm& form) { new AfterFirstPaint(form, mode); });
+  if (closing.isValid())
+    std::fprintf(stderr, "process done %lld ms after the close\n", static_cast<long long>(closing.elapsed()));
+  return status;
 }

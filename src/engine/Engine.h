@@ -35,6 +35,15 @@ class Connection {
   // The file the database lives in, for a driver that reads one (SQLite);
   // empty for a server. Nothing may be written over it while it is read.
   virtual std::string DatabaseFile() const { return {}; }
+
+  // Callable from any thread while another reads: the read in hand, and
+  // every read after it until Resume, fails soon with Error, also one that
+  // waits for a lock or for the server. A driver that cannot interrupt
+  // lets the read in hand end by itself.
+  virtual void Interrupt() {}
+  // Reads work again after Interrupt; called by the reading thread between
+  // reads.
+  virtual void Resume() {}
 };
 
 class Engine {

@@ -24,6 +24,8 @@ class OdbcConnection : public Connection {
   void Prefetch(const std::vector<std::string>& entries) override;
   // The file of a file-based database behind the driver (SQLite's), else empty.
   std::string DatabaseFile() const override { return databaseFile_; }
+  void Interrupt() override { InterruptStatements(connection_); }
+  void Resume() override { ResumeStatements(connection_); }
 
   // The identity entry leads back to: as listed, else as its text reads.
   TableIdentity IdentityOf(const std::string& entry) const;

@@ -3,12 +3,57 @@
 #include "common/Error.h"
 
 #include <climits>
+#include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace quillet::odbc {
+namespace {
+
+// The statements in hand on each connection, and whether it is
+// interrupted; what Interrupt on another thread cancels.
+struct InHand {
+  bool interrupted = false;
+  std::set<SQLHANDLE> statements;
+};
+std::mutex inHandMutex;
+std::map<SQLHANDLE, InHand> inHand;  // guarded by inHandMutex, by connection
+
+}  // namespace
+
+void InterruptStatements(const Handle& connection) {
+  const std::lock_guard lock(inHandMutex);
+  InHand& hand = inHand[connection.get()];
+  hand.interrupted = true;
+  // Under the lock, so that none of them is freed meanwhile.
+  for (SQLHANDLE statement : hand.statements) SQLCancel(statement);
+}
+
+void ResumeStatements(const Handle& connection) {
+  const std::lock_guard lock(inHandMutex);
+  if (auto found = inHand.find(connection.get()); found != inHand.end()) {
+    found->second.interrupted = false;
+    if (found->second.statements.empty()) inHand.erase(found);
+  }
+}
 
 void Handle::Reset() {
   if (handle_ == SQL_NULL_HANDLE) return;
+  if (type_ == SQL_HANDLE_STMT) {
+    const std::lock_guard lock(inHandMutex);
+    if (auto found = inHand.find(parent_); found != inHand.end()) {
+      found->second.statements.erase(handle_);
+      if (found->second.statements.empty() && !found->second.interrupted) inHand.erase(found);
+    }
+    SQLFreeHandle(type_, handle_);
+    handle_ = SQL_NULL_HANDLE;
+    return;
+  }
+  if (type_ == SQL_HANDLE_DBC) {
+    const std::lock_guard lock(inHandMutex);
+    inHand.erase(handle_);
+  }
   if (type_ == SQL_HANDLE_DBC) SQLDisconnect(handle_);  // fails harmlessly when not connected
   SQLFreeHandle(type_, handle_);
   handle_ = SQL_NULL_HANDLE;
@@ -27,7 +72,15 @@ Handle NewEnvironment() {
 Handle NewHandle(SQLSMALLINT type, const Handle& parent) {
   SQLHANDLE child = SQL_NULL_HANDLE;
   Check(SQLAllocHandle(type, parent.get(), &child), parent, "SQLAllocHandle");
-  return Handle(type, child);
+  if (type != SQL_HANDLE_STMT) return Handle(type, child);
+  const std::lock_guard lock(inHandMutex);
+  InHand& hand = inHand[parent.get()];
+  if (hand.interrupted) {
+    SQLFreeHandle(type, child);
+    throw Error("Operation canceled");
+  }
+  hand.statements.insert(child);
+  return Handle(type, child, parent.get());
 }
 
 std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {

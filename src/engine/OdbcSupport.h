@@ -16,13 +16,16 @@ namespace quillet::odbc {
 class Handle {
  public:
   Handle() = default;
-  Handle(SQLSMALLINT type, SQLHANDLE handle) : type_(type), handle_(handle) {}
-  Handle(Handle&& other) noexcept : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
+  Handle(SQLSMALLINT type, SQLHANDLE handle, SQLHANDLE parent = nullptr)
+      : type_(type), handle_(handle), parent_(parent) {}
+  Handle(Handle&& other) noexcept
+      : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)), parent_(other.parent_) {}
   Handle& operator=(Handle&& other) noexcept {
     if (this != &other) {
       Reset();
       type_ = other.type_;
       handle_ = std::exchange(other.handle_, nullptr);
+      parent_ = other.parent_;
     }
     return *this;
   }
@@ -37,6 +40,7 @@ class Handle {
  private:
   SQLSMALLINT type_ = 0;
   SQLHANDLE handle_ = nullptr;
+  SQLHANDLE parent_ = nullptr;  // a statement's connection
 };
 
 // An environment set to ODBC 3 behaviour. Throws Error when the driver
@@ -44,8 +48,15 @@ class Handle {
 Handle NewEnvironment();
 
 // A new handle of the given type under parent; throws Error with the
-// parent's diagnostics when allocation fails.
+// parent's diagnostics when allocation fails. A statement is one in hand on
+// its connection until it is freed; on a connection interrupted and not
+// resumed, making one throws Error.
 Handle NewHandle(SQLSMALLINT type, const Handle& parent);
+
+// From any thread: cancels (SQLCancel) every statement in hand on the
+// connection, and makes new ones fail, until ResumeStatements.
+void InterruptStatements(const Handle& connection);
+void ResumeStatements(const Handle& connection);
 
 // The message texts of every diagnostic record of the handle, one a line;
 // empty when there are none.

@@ -10,9 +10,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -71,8 +74,13 @@ class SqliteConnection final : public Connection {
   TableDescription DescribeTable(const std::string& entry) override;
   void Prefetch(const std::vector<std::string>& entries) override;
   std::string DatabaseFile() const override;
+  void Interrupt() override;
+  void Resume() override;
 
  private:
+  // Waits for another connection's lock in short steps, so that an
+  // interrupt is seen within one of them; gives up after the busy time-out.
+  static int WaitWhileBusy(void* connection, int calls);
   struct TableInfo {
     std::string name;
     // An index row in the schema, or a WITHOUT ROWID table (whose primary
@@ -106,6 +114,9 @@ class SqliteConnection final : public Connection {
 
   std::string path_;
   bool enableBCD_;
+  int busyTimeoutMs_;
+  std::chrono::steady_clock::time_point busySince_;  // of the wait in hand
+  std::atomic<bool> interrupted_{false};
   DatabaseHandle db_;
   StatementHandle begin_, rollback_, schemaVersion_, indexSql_;
   long long version_ = -1;
@@ -124,7 +135,7 @@ std::string SqliteConnection::DatabaseFile() const {
 }
 
 SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeoutMs)
-    : path_(alias.database), enableBCD_(alias.enableBCD) {
+    : path_(alias.database), enableBCD_(alias.enableBCD), busyTimeoutMs_(busyTimeoutMs) {
   const std::string context = "Cannot open database file " + path_;
   // A relative name is made explicit so that SQLite never reads it as a
   // "file:" URI, which could ask for the file to be created.
@@ -142,14 +153,15 @@ SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeout
     throw Error(context + ": it is not a regular file");
   }
   sqlite3* raw = nullptr;
-  // One thread uses the connection, so SQLite need not lock its own mutexes.
+  // One thread reads on the connection, so SQLite need not lock its own
+  // mutexes; sqlite3_interrupt, the one call from another thread, takes none.
   const int rc = sqlite3_open_v2(filename.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
     if (!db_) throw Error(context + ": " + sqlite3_errstr(rc));
     Fail(context);
   }
-  sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
+  sqlite3_busy_handler(db_.get(), &SqliteConnection::WaitWhileBusy, this);
   begin_ = Prepare("BEGIN", context, SQLITE_PREPARE_PERSISTENT);
   rollback_ = Prepare("ROLLBACK", context, SQLITE_PREPARE_PERSISTENT);
   schemaVersion_ = Prepare("PRAGMA main.schema_version", context, SQLITE_PREPARE_PERSISTENT);
@@ -160,6 +172,25 @@ SqliteConnection::SqliteConnection(const AliasDefinition& alias, int busyTimeout
   indexSql_ = Prepare("SELECT sql FROM main.sqlite_schema WHERE type = 'index' AND name = ?1", context,
                       SQLITE_PREPARE_PERSISTENT);
 }
+
+int SqliteConnection::WaitWhileBusy(void* connection, int calls) {
+  auto* self = static_cast<SqliteConnection*>(connection);
+  const auto now = std::chrono::steady_clock::now();
+  if (calls == 0) self->busySince_ = now;
+  if (self->interrupted_) return 0;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - self->busySince_).count();
+  if (waited >= self->busyTimeoutMs_) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(5, self->busyTimeoutMs_ - waited)));
+  return 1;
+}
+
+void SqliteConnection::Interrupt() {
+  interrupted_ = true;
+  // Ends a statement that is running; one about to start sees the flag.
+  sqlite3_interrupt(db_.get());
+}
+
+void SqliteConnection::Resume() { interrupted_ = false; }
 
 void SqliteConnection::Fail(const std::string& context) const { throw Error(context + ": " + sqlite3_errmsg(db_.get())); }
 
@@ -173,6 +204,11 @@ StatementHandle SqliteConnection::Prepare(const std::string& sql, const std::str
 
 // True for a row, false when done.
 bool SqliteConnection::Step(sqlite3_stmt* statement, const std::string& context) const {
+  // SQLite forgets an interrupt that came while no statement ran.
+  if (interrupted_) {
+    sqlite3_reset(statement);
+    throw Error(context + ": interrupted");
+  }
   const int rc = sqlite3_step(statement);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

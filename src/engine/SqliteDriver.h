@@ -21,8 +21,9 @@ inline constexpr int kSqliteBusyTimeoutMs = 5000;
 // virtual tables keep their data in. An entry that was
 // listed names exactly that table; any other entry names the table of that
 // whole name, else (an "owner.table" entry) the table named after its first
-// ".". A busy database is waited for busyTimeoutMs, then reported. Tables
-// announced by Prefetch are read in batches, each batch under one lock.
+// ".". A busy database is waited for busyTimeoutMs, then reported; Interrupt
+// ends the wait, or a running statement, at once. Tables announced by
+// Prefetch are read in batches, each batch under one lock.
 std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias);
 std::unique_ptr<Connection> OpenSqlite(const AliasDefinition& alias, int busyTimeoutMs);
 

@@ -2,6 +2,8 @@
 
 #include "generator/GenerationRun.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 BackgroundRun::BackgroundRun(Connection& connection, std::vector<std::string> entries, const ProcedureOptions& options,
@@ -34,17 +36,32 @@ void BackgroundRun::Work(std::stop_token stop, std::vector<std::string> entries,
     error = std::current_exception();
   }
   const std::lock_guard lock(mutex_);
+  // The error of an interrupted read is the cancel's doing; the connection
+  // serves later reads again.
+  if (cancelled_) {
+    error = nullptr;
+    connection_.Resume();
+  }
   error_ = error;
   ended_ = true;
 }
 
 void BackgroundRun::Cancel() {
-  {
-    const std::lock_guard lock(mutex_);
-    if (ended_) return;
-    cancelled_ = true;
-  }
+  const std::lock_guard lock(mutex_);
+  if (ended_ || cancelled_) return;
+  cancelled_ = true;
   worker_.request_stop();
+  // Under the lock: the worker resumes the connection only after this.
+  connection_.Interrupt();
+}
+
+std::size_t BackgroundRun::ScriptRoom(std::size_t written, std::size_t done, std::size_t total,
+                                      std::size_t reserved) {
+  if (done == 0 || done >= total) return 0;
+  const double forecast = static_cast<double>(written) / static_cast<double>(done) * static_cast<double>(total);
+  const auto needed = static_cast<std::size_t>(forecast / 8 * 9);
+  if (needed <= reserved) return 0;
+  return std::max(needed, reserved + reserved / 2);
 }
 
 bool BackgroundRun::Cancelled() const {

@@ -46,8 +46,9 @@ class BackgroundRun {
 
   std::size_t Total() const { return total_; }
 
-  // Ends the run after the table in hand: its block and those before it
-  // are still handed on, none after it. A cancelled run ends without error.
+  // Ends the run soon, from any thread: the connection's read in hand is
+  // interrupted (a wait for a lock too), the blocks finished before it are
+  // still handed on, and none after them. A cancelled run ends without error.
   void Cancel();
   bool Cancelled() const;
 
@@ -61,6 +62,14 @@ class BackgroundRun {
 
   // Waits until the worker has ended.
   void Wait();
+
+  // The room a pane should make for the whole script, as far as the blocks
+  // so far foretell it: written bytes for done of total tables, with an
+  // eighth to spare. Zero while nothing is known, after the last table, and
+  // when reserved bytes are room enough. A forecast that outgrows its room
+  // gets at least half as much again, so that a script that keeps
+  // outgrowing its forecasts is moved a few times only.
+  static std::size_t ScriptRoom(std::size_t written, std::size_t done, std::size_t total, std::size_t reserved);
 
  private:
   struct Finished {

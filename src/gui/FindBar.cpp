@@ -48,9 +48,8 @@ FindBar::FindBar(ScriptPane& pane, QWidget* parent) : QWidget(parent), pane_(pan
 }
 
 void FindBar::Open() {
-  const QString selected = pane_.selectedText();
-  if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r')))
-    FindEdit->setText(selected);
+  const QString selected = pane_.SelectionInLine();
+  if (!selected.isEmpty()) FindEdit->setText(selected);
   status_->clear();
   show();
   FindEdit->setFocus(Qt::ShortcutFocusReason);
@@ -71,6 +70,13 @@ void FindBar::Find(bool forward) {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+  // Esc in the box is the bar's own: the window's shortcut for it (which
+  // cancels a run) does not get it first.
+  if (watched == FindEdit && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    return true;
+  }
   if (watched == FindEdit && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 namespace quillet {
 namespace {
@@ -56,10 +55,10 @@ constexpr int kRunPollMs = 10;
 constexpr std::size_t kPortionBytes = 256 * 1024;
 constexpr int kTickMs = 25;
 constexpr std::size_t kTickBytes = 1024 * 1024;
-// How often a run that waits for the pane to make room looks again.
-constexpr int kRoomPollMs = 10;
 // How long a message about the last command stays in the status line.
 constexpr int kStatusMessageMs = 5000;
+
+const QString kStatusText = QStringLiteral("Quillet for Brantor with Microsoft SQL Server 6.x");
 
 std::string Bytes(const QString& text) {
   return text.toLocal8Bit().toStdString();
@@ -140,9 +139,9 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
     return action;
   };
   newAction_ = command("NewBtn", "Create define", ToolImage::CreateDefine, &TMainForm::Button1Click);
-  command("CopyBtn", "Copy to clipboard", ToolImage::Copy, &TMainForm::Button2Click);
-  command("SelAllBtn", "Select All", ToolImage::SelectAll, &TMainForm::Button3Click);
-  command("SaveBtn", "Save as...", ToolImage::Save, &TMainForm::Button4Click);
+  copyAction_ = command("CopyBtn", "Copy to clipboard", ToolImage::Copy, &TMainForm::Button2Click);
+  selectAllAction_ = command("SelAllBtn", "Select All", ToolImage::SelectAll, &TMainForm::Button3Click);
+  saveAction_ = command("SaveBtn", "Save as...", ToolImage::Save, &TMainForm::Button4Click);
   optionsAction_ = command("OptionsBtn", "Options", ToolImage::Options, &TMainForm::OptionsBtnClick);
   ToolBar->addSeparator()->setObjectName(QStringLiteral("ToolButton2"));
   command("CloseBtn", "Close", ToolImage::Close, &TMainForm::CloseBtnClick);
@@ -232,7 +231,7 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   Splitter->setStretchFactor(1, 1);
   setCentralWidget(Splitter);
 
-  statusText_ = new QLabel(QStringLiteral("Quillet for Brantor with Microsoft SQL Server 6.x"));
+  statusText_ = new QLabel(kStatusText);
   statusText_->setObjectName(QStringLiteral("StatusText"));
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
@@ -247,7 +246,7 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   CancelRunBtn = new QToolButton;
   CancelRunBtn->setObjectName(QStringLiteral("CancelRunBtn"));
   CancelRunBtn->setText(QStringLiteral("Cancel"));
-  CancelRunBtn->setToolTip(QStringLiteral("Stop after the table in hand (Esc)"));
+  CancelRunBtn->setToolTip(QStringLiteral("Stop the run (Esc)"));
   CancelRunBtn->setFocusPolicy(Qt::NoFocus);
   connect(CancelRunBtn, &QToolButton::clicked, this, &TMainForm::CancelRun);
   statusBar()->addWidget(RunProgress);
@@ -333,33 +332,31 @@ void TMainForm::SetListWidth(int width) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (run_) {
-    run_->Cancel();
-    run_->Wait();
-    // The blocks done go into the pane; the run ends.
-    while (run_) {
-      Memo->WaitForRoom();
-      RunTick();
-    }
-  }
+  // The worker of a run still going ends by itself once its read is
+  // interrupted; the process waits for it after the window has gone.
+  if (run_) AbandonRun();
   // A settings file that cannot be written is reported, and the window
-  // closes all the same, without the settings not yet written: refusing
-  // would leave the user no way out of the program.
+  // closes all the same: refusing would leave the user no way out of the
+  // program.
   Reported([this] { FormCloseQuery(); });
   event->accept();
 }
 
 void TMainForm::FormCloseQuery() {
-  config_.WriteInteger("Splitter", "Width", ListWidth());
+  // One rewrite of the file for all of them: a large file is read and
+  // written once, and a refused write leaves none of them written.
+  std::vector<IniWrite> entries;
+  entries.push_back({"Splitter", "Width", std::to_string(ListWidth())});
   const int state = isMinimized() ? kMinimised : (isMaximized() || isFullScreen()) ? kMaximised : kNormal;
-  config_.WriteInteger("MainForm", "WindowState", state);
+  entries.push_back({"MainForm", "WindowState", std::to_string(state)});
   if (state == kNormal) {
-    config_.WriteInteger("MainForm", "Left", x());
-    config_.WriteInteger("MainForm", "Top", y());
-    config_.WriteInteger("MainForm", "Width", width());
-    config_.WriteInteger("MainForm", "Height", height());
+    entries.push_back({"MainForm", "Left", std::to_string(x())});
+    entries.push_back({"MainForm", "Top", std::to_string(y())});
+    entries.push_back({"MainForm", "Width", std::to_string(width())});
+    entries.push_back({"MainForm", "Height", std::to_string(height())});
   }
-  config_.WriteString("Settings", "GroupName", Bytes(GroupEdit->text()));
+  entries.push_back({"Settings", "GroupName", Bytes(GroupEdit->text())});
+  config_.WriteStrings(entries);
 }
 
 void TMainForm::GenerateProcedures(const std::string& tableName) {
@@ -382,7 +379,13 @@ void TMainForm::Button1Click() {
                              kStatusMessageMs);
     return;
   }
+  // A run stopped earlier had its read interrupted: its worker is ending.
+  stopping_.reset();
   Reported([this] {
+    statusText_->setText(kStatusText);
+    runDone_ = 0;
+    runRoom_ = 0;
+    roomRefused_ = false;
     Memo->BeginLoad();
     // The options and the group name are read once, here: their controls
     // stay disabled until the run ends.
@@ -411,39 +414,52 @@ std::vector<std::string> TMainForm::ChosenTables() const {
 }
 
 void TMainForm::RunTick() {
+  if (Reported([this] { TakePortions(); }) || !run_) return;
+  const std::size_t total = runTables_.size();
+  AbandonRun();
+  ShowStopped(runDone_, total);
+}
+
+void TMainForm::TakePortions() {
+  // Room for the script as far as the tables so far foretell it, made in a
+  // turn of its own: the system's memory is slow to touch the first time.
+  if (!roomRefused_)
+    if (const std::size_t room = BackgroundRun::ScriptRoom(Memo->Length(), runDone_, runTables_.size(), runRoom_)) {
+      roomRefused_ = !Memo->Reserve(room);
+      runRoom_ = room;
+      runTimer_->start(0);
+      return;
+    }
   // Portions go into the pane until the tick's time or bytes are used up:
   // the window then repaints and answers, and shows the script growing,
   // without paying for a repaint after each portion.
   QElapsedTimer clock;
   clock.start();
-  std::optional<BackgroundRun::Portion> portion;
+  BackgroundRun::Portion portion;
   std::size_t loaded = 0;
-  // The blocks wait in the run while the pane makes room for them.
-  while (!Memo->RoomPending()) {
+  for (;;) {
     portion = run_->Take(kPortionBytes);
-    LoadPortion(*portion);
-    loaded += portion->text.size();
-    if (portion->finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes) break;
-  }
-  if (!portion) {
-    runTimer_->start(kRoomPollMs);
-    return;
+    LoadPortion(portion);
+    loaded += portion.text.size();
+    if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes) break;
   }
   const std::size_t total = runTables_.size();
   RunProgress->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
-  RunProgress->setValue(static_cast<int>(portion->done));
-  QString text = QStringLiteral("%1 of %2 tables").arg(portion->done).arg(total);
-  if (portion->done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(runTables_[portion->done]);
+  RunProgress->setValue(static_cast<int>(portion.done));
+  QString text = QStringLiteral("%1 of %2 tables").arg(portion.done).arg(total);
+  if (portion.done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(runTables_[portion.done]);
+  if (run_->Cancelled()) text += QStringLiteral(" \u2014 stopping");
   RunText->setText(text);
-  if (portion->finished) EndRun(portion->error);
-  else runTimer_->start(Memo->RoomPending() ? kRoomPollMs : run_->HasMore() ? 0 : kRunPollMs);
+  if (portion.finished) EndRun(portion.error);
+  else runTimer_->start(run_->HasMore() ? 0 : kRunPollMs);
 }
 
 void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
   for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  runDone_ = portion.done;
   if (portion.text.empty()) return;
   // Each block opens with an empty line; its comment line follows.
-  long position = Memo->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  long position = static_cast<long>(Memo->Length());
   Memo->Load(portion.text);
   for (const BackgroundRun::Block& block : portion.blocks) {
     // A table whose block is not written has no line to go to.
@@ -452,24 +468,18 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
           Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
     position += static_cast<long>(block.size);
   }
-  // Room for the next portion, and for the whole script as far as the
-  // tables so far foretell it, with an eighth to spare: tables further down
-  // the list may be wider, and each new room copies the text so far.
-  const std::size_t total = runTables_.size();
-  if (portion.finished || portion.done >= total || run_->Cancelled()) return;
-  const auto length = static_cast<std::size_t>(position);
-  const std::size_t perTable = length / std::max<std::size_t>(portion.done, 1);
-  Memo->MakeRoom(length + std::min(kPortionBytes, perTable * (total - portion.done)), perTable * total / 8 * 9);
 }
 
 void TMainForm::EndRun(const std::exception_ptr& error) {
   runTimer_->stop();
   const bool cancelled = run_->Cancelled();
   run_.reset();
+  const std::size_t total = runTables_.size();
   runTables_.clear();
   Memo->EndLoad();
   ShowRunning(false);
   ShowFindings();
+  if (error || cancelled) ShowStopped(runDone_, total);
   if (error) {
     // The complete blocks before the failing table stay; the focus stays.
     Reported([&error] { std::rethrow_exception(error); });
@@ -486,9 +496,27 @@ void TMainForm::CancelRun() {
   RunText->setText(RunText->text() + QStringLiteral(" \u2014 stopping"));
 }
 
+void TMainForm::AbandonRun() {
+  run_->Cancel();
+  runTimer_->stop();
+  stopping_ = std::move(run_);
+  runTables_.clear();
+  Memo->EndLoad();
+  ShowRunning(false);
+  ShowFindings();
+}
+
+void TMainForm::ShowStopped(std::size_t done, std::size_t total) {
+  statusText_->setText(QStringLiteral("Stopped after %1 of %2 tables: the script is incomplete").arg(done).arg(total));
+}
+
 void TMainForm::ShowRunning(bool running) {
   GroupEdit->setEnabled(!running);
   newAction_->setEnabled(!running);
+  // They would act on a partial script.
+  copyAction_->setEnabled(!running);
+  selectAllAction_->setEnabled(!running);
+  saveAction_->setEnabled(!running);
   optionsAction_->setEnabled(!running);
   cancelAction_->setEnabled(running);
   statusText_->setVisible(!running);

@@ -45,7 +45,7 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // A window over the open connection of project; both project and config
   // must outlive it.
   TMainForm(TProjectData& project, const IniFile& config, QWidget* parent = nullptr);
-  // Cancels a run still going and waits for its worker.
+  // Waits for the worker of a run that is still going or being stopped.
   ~TMainForm() override;
 
   // The dialog the Options command shows.
@@ -70,9 +70,9 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   bool RunInProgress() const { return run_ != nullptr; }
 
  protected:
-  // Stores the placement, the list width and the group name; a refused
-  // write is reported and the window closes without the rest.
-  // A run still going is cancelled and waited for first.
+  // Stores the placement, the list width and the group name in one write;
+  // a refused write is reported and the window closes without them. A run
+  // still going is cancelled, not waited for: the window goes at once.
   void closeEvent(QCloseEvent* event) override;
   // The toolbar cannot be hidden: no context menu.
   QMenu* createPopupMenu() override { return nullptr; }
@@ -85,12 +85,20 @@ class TMainForm : public QMainWindow, public ScriptWriter {
 
   void Button1Click();  // Create define: starts the run
   // Takes what the run has finished into the pane, a portion at a time, and
-  // shows the progress; after the last portion ends the run.
+  // shows the progress; after the last portion ends the run. An error on
+  // the way is reported and stops the run.
   void RunTick();
+  void TakePortions();
   // Puts a portion's blocks into the pane and keeps its findings.
   void LoadPortion(BackgroundRun::Portion& portion);
   void EndRun(const std::exception_ptr& error);
   void CancelRun();
+  // Cancels the run and leaves its worker to end by itself; the pane keeps
+  // the blocks it holds.
+  void AbandonRun();
+  // Says in the status line, until the next Create define, that the script
+  // holds the blocks of done of total tables only.
+  void ShowStopped(std::size_t done, std::size_t total);
   // Disables what must not change while a run goes on, and shows its
   // progress in the status line instead of the status text.
   void ShowRunning(bool running);
@@ -123,8 +131,12 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   std::vector<std::string> entries_;
   std::vector<Finding> findings_;
   std::map<std::string, int> blockLines_;  // entry -> line of its block's comment
-  std::unique_ptr<BackgroundRun> run_;     // the run going on, if any
-  std::vector<std::string> runTables_;     // its tables, in order
+  std::unique_ptr<BackgroundRun> run_;       // the run going on, if any
+  std::vector<std::string> runTables_;       // its tables, in order
+  std::size_t runDone_ = 0;                  // its tables in the pane
+  std::size_t runRoom_ = 0;                  // the room the pane has made for it
+  bool roomRefused_ = false;                 // no more room to be had in this run
+  std::unique_ptr<BackgroundRun> stopping_;  // a cancelled run whose worker may still be ending
 
   QToolBar* ToolBar;
   QLineEdit* GroupEdit;
@@ -143,6 +155,9 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   QToolButton* CancelRunBtn;
   QTimer* runTimer_;
   QAction* newAction_;
+  QAction* copyAction_;
+  QAction* selectAllAction_;
+  QAction* saveAction_;
   QAction* optionsAction_;
   QAction* cancelAction_;
   QSplitter* leftSplitter_;

@@ -131,7 +131,6 @@ void TOptionsForm::FormShow() {
 }
 
 void TOptionsForm::OKBtnClick() {
-  setResult(QDialog::Accepted);
   ProcedureOptions options;
   options.IncludeIdentity = IdentChk->isChecked();
   options.KeyInParams = PKeyChk->isChecked();
@@ -140,8 +139,9 @@ void TOptionsForm::OKBtnClick() {
   options.IncludeSelect = SelChk->isChecked();
   options.ScopeIdentity = ScopeChk->isChecked();
   options.ExactDecimals = DecChk->isChecked();
-  Reported([&] { WriteProcedureOptions(config_, options); });
-  accept();
+  // All seven are written or none; a refused write leaves the dialog open,
+  // so that OK can be tried again or Cancel chosen.
+  if (Reported([&] { WriteProcedureOptions(config_, options); })) accept();
 }
 
 }  // namespace quillet

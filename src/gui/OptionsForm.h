@@ -23,8 +23,8 @@ class TOptionsForm : public QDialog {
 
  private:
   void FormShow();
-  // Writes P1 to P7 from the boxes, in that order, then closes with OK. A
-  // refused write is reported; the dialog closes all the same.
+  // Writes P1 to P7 from the boxes in one go, then closes with OK. A
+  // refused write is reported, nothing is written and the dialog stays open.
   void OKBtnClick();
 
   const IniFile& config_;

@@ -8,10 +8,10 @@
 #include <QMimeData>
 #include <QPointer>
 
-#include <algorithm>
-#include <chrono>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <limits>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -89,9 +89,9 @@ ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
   // The widest line sets the horizontal scroll range as it comes into view.
   SendScintilla(SCI_SETSCROLLWIDTH, 1L);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
-  // Text is coloured from the start up to what is shown. After a long load,
-  // or a move to a new room, that is megabytes: a paint colours a slice, and
-  // the rest is coloured in slices while the window is idle.
+  // Text is coloured from the start up to what is shown. After a long load
+  // that is megabytes: a paint colours a slice, and the rest is coloured in
+  // slices while the window is idle.
   SendScintilla(SCI_SETIDLESTYLING, static_cast<long>(SC_IDLESTYLING_TOVISIBLE));
 }
 
@@ -107,24 +107,21 @@ void ScriptPane::Append(std::string_view text) {
   FitLineNumbers();
 }
 
-ScriptPane::~ScriptPane() { DropRoom(); }
+ScriptPane::~ScriptPane() = default;
 
 void ScriptPane::BeginLoad() {
-  DropRoom();
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   // No change notices while loading: QScintilla's notice of an insertion
   // measures the whole text before it, which makes appending in parts cost
   // the square of the script's size.
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
   setReadOnly(false);
-  SendScintilla(SCI_CLEARALL);  // which gives the buffers back
-  reserved_ = 0;
+  SendScintilla(SCI_CLEARALL);
   setReadOnly(true);
   FitLineNumbers();
 }
 
 void ScriptPane::Load(std::string_view text) {
-  WaitForRoom();
   // Following the end only while the end is in view leaves a reader who
   // scrolled back where they are.
   const long shownTo = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN);
@@ -137,96 +134,52 @@ void ScriptPane::Load(std::string_view text) {
 }
 
 void ScriptPane::EndLoad() {
-  // A room still in the making is not waited for: the text is complete.
   SendScintilla(SCI_SETMODEVENTMASK, static_cast<long>(SC_MODEVENTMASKALL));
   setReadOnly(false);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
 }
 
-void ScriptPane::MakeRoom(std::size_t needed, std::size_t expected) {
-  if (needed <= reserved_ || room_.valid()) return;
-  // Each room is half as large again as the one before, so that a text
-  // that keeps outgrowing its forecasts is copied a few times only; and a
-  // forecast from a few odd tables may be far off, so never more than this
-  // ahead of what is needed.
-  constexpr std::size_t kMostAhead = std::size_t{64} << 20;
-  roomBytes_ = std::min(std::max({needed, expected, reserved_ + reserved_ / 2}), needed + kMostAhead);
-  if (!roomMaker_) {
-    roomMaker_ = new QsciScintillaBase(this);
-    roomMaker_->hide();
-    roomMaker_->installEventFilter(this);
-  }
-  // The maker's editor is touched by this thread alone (the events sent to
-  // it meanwhile are dropped), and a new document belongs to no editor
-  // until it is shown.
-  room_ = std::async(std::launch::async, [maker = roomMaker_, bytes = roomBytes_]() -> long {
-    try {
-      return maker->SendScintilla(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), 0L);
-    } catch (const std::bad_alloc&) {
-      return 0;  // no room: the text goes on in the document it is in
-    }
-  });
+namespace {
+
+// Whether the system could give bytes of memory now. Scintilla would not
+// survive the failure of its own allocation (it counts the room before it
+// has it), so it is asked only for what an allocation that is never
+// touched has just shown to be there; and never for more than the machine
+// holds, which an allocation that is never touched need not show.
+bool MemoryFor(std::size_t bytes) {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0 && bytes / static_cast<std::size_t>(pageSize) >= static_cast<std::size_t>(pages))
+    return false;
+  void* trial = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (trial == MAP_FAILED) return false;
+  ::munmap(trial, bytes);
+  return true;
 }
 
-bool ScriptPane::eventFilter(QObject* watched, QEvent* event) {
-  // The maker is never shown: nothing it would do with an event matters.
-  if (watched == roomMaker_) return room_.valid();
-  return QsciScintilla::eventFilter(watched, event);
+}  // namespace
+
+bool ScriptPane::Reserve(std::size_t bytes) {
+  const std::size_t length = Length();
+  if (bytes <= length) return true;
+  // The text and its colours, a byte each.
+  if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / 2 || !MemoryFor(2 * bytes)) return false;
+  // Memory taken by another program in between fails here, as appending
+  // would; the error reaches the caller.
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
+  return true;
 }
 
-bool ScriptPane::RoomPending() {
-  if (!room_.valid()) return false;
-  if (room_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-  MoveIntoRoom();
-  return false;
-}
+std::size_t ScriptPane::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }
 
-void ScriptPane::WaitForRoom() {
-  if (room_.valid()) MoveIntoRoom();
-}
-
-void ScriptPane::DropRoom() {
-  if (room_.valid()) SendScintilla(SCI_RELEASEDOCUMENT, 0UL, room_.get());
-}
-
-void ScriptPane::MoveIntoRoom() {
-  const long room = room_.get();
-  if (room == 0) {
-    reserved_ = std::numeric_limits<std::size_t>::max();  // none asked for again in this load
-    return;
-  }
-  // What belongs to the document rather than to the editor goes with it.
-  const long codePage = SendScintilla(SCI_GETCODEPAGE);
-  const long eolMode = SendScintilla(SCI_GETEOLMODE);
-  const long lexer = SendScintilla(SCI_GETLEXER);
-  const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
-  const bool readOnly = isReadOnly();
-  const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-  const long across = SendScintilla(SCI_GETXOFFSET);
-  const long anchor = SendScintilla(SCI_GETANCHOR);
-  const long caret = SendScintilla(SCI_GETCURRENTPOS);
-  const long old = SendScintilla(SCI_GETDOCPOINTER);
-  SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);  // kept until its text is copied
-  const auto size = static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH));
-  const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-  SendScintilla(SCI_SETDOCPOINTER, 0UL, room);
-  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, room);  // the pane's is now the only reference
-  SendScintilla(SCI_SETCODEPAGE, codePage);
-  SendScintilla(SCI_SETEOLMODE, eolMode);
-  SendScintilla(SCI_SETLEXER, lexer);
-  // The copy is no edit the user could undo.
-  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-  setReadOnly(false);
-  SendScintilla(SCI_APPENDTEXT, size, text);
-  setReadOnly(readOnly);
-  SendScintilla(SCI_SETUNDOCOLLECTION, undo);
-  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, old);
-  reserved_ = roomBytes_;
-  FitLineNumbers();
-  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-  SendScintilla(SCI_SETFIRSTVISIBLELINE, first);
-  SendScintilla(SCI_SETXOFFSET, across);
+QString ScriptPane::SelectionInLine() const {
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  const long end = SendScintilla(SCI_GETSELECTIONEND);
+  if (start == end || SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)) !=
+                          SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)))
+    return {};
+  return selectedText();
 }
 
 std::string ScriptPane::Script() const {

@@ -7,7 +7,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <cstddef>
-#include <future>
 #include <string>
 #include <string_view>
 
@@ -30,24 +29,22 @@ class ScriptPane : public QsciScintilla {
   void Load(std::string_view text);
   void EndLoad();
 
-  // Room for a long load. Memory the system hands out is slow to touch the
-  // first time (the 43 MB of a 21 MB script's text and colours take some
-  // 150 ms here), and a text that outgrows its buffer is moved whole; so
-  // when a text of needed bytes would not fit the room made so far, a
-  // thread of its own makes a document with room for expected bytes (at
-  // least needed and half as much again as the room before, at most 64 MiB
-  // more than needed). The pane moves into it, its text so far copied
-  // over, at the first RoomPending that finds it made, or at WaitForRoom,
-  // which Load calls first. A caller that must not wait loads only while
-  // RoomPending() is false. A room a load ends without is given back at
-  // the next load, or when the pane goes. When no room can be had, the
-  // load goes on in the document it is in.
-  void MakeRoom(std::size_t needed, std::size_t expected);
-  bool RoomPending();
-  void WaitForRoom();
+  // Makes room for a text of bytes in all, so that appending up to there
+  // moves nothing already in the pane. Memory the system hands out is slow
+  // to touch the first time (some 16 ms for the text and colours of a
+  // 21 MB script), so a caller that must stay quick asks in a turn of its
+  // own. Returns false, the pane unchanged, when the system has not that
+  // much to give.
+  bool Reserve(std::size_t bytes);
+  // The length of the text, in bytes.
+  std::size_t Length() const;
 
   // The whole text, byte for byte.
   std::string Script() const;
+
+  // The selection when it lies within one line, else empty; never reads
+  // more of the text than that.
+  QString SelectionInLine() const;
 
   // Puts the caret at the end of the text and shows it.
   void MoveCaretToEnd();
@@ -64,21 +61,11 @@ class ScriptPane : public QsciScintilla {
  protected:
   // Copies put plain text only on the clipboard.
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitLineNumbers();
-  // Makes the document the room was made in the pane's own, with the text
-  // and the settings of the one it replaces.
-  void MoveIntoRoom();
-  void DropRoom();
 
   int lineDigits_ = 0;
-  std::size_t reserved_ = 0;
-  // Makes documents for rooms, on the room's thread only; never shown.
-  QsciScintillaBase* roomMaker_ = nullptr;
-  std::future<long> room_;  // the document being made, while valid()
-  std::size_t roomBytes_ = 0;
 };
 
 }  // namespace quillet

@@ -22,13 +22,11 @@ ProcedureOptions ReadProcedureOptions(const IniFile& config) {
 }
 
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options) {
-  config.WriteBool(kOptionsSection, kIncludeIdentityKey, options.IncludeIdentity);
-  config.WriteBool(kOptionsSection, kKeyInParamsKey, options.KeyInParams);
-  config.WriteBool(kOptionsSection, kKeyAsOutputKey, options.KeyAsOutput);
-  config.WriteBool(kOptionsSection, kDeleteByKeyOnlyKey, options.DeleteByKeyOnly);
-  config.WriteBool(kOptionsSection, kIncludeSelectKey, options.IncludeSelect);
-  config.WriteBool(kOptionsSection, kScopeIdentityKey, options.ScopeIdentity);
-  config.WriteBool(kOptionsSection, kExactDecimalsKey, options.ExactDecimals);
+  const auto entry = [](const char* key, bool value) { return IniWrite{kOptionsSection, key, value ? "1" : "0"}; };
+  config.WriteStrings({entry(kIncludeIdentityKey, options.IncludeIdentity), entry(kKeyInParamsKey, options.KeyInParams),
+                       entry(kKeyAsOutputKey, options.KeyAsOutput), entry(kDeleteByKeyOnlyKey, options.DeleteByKeyOnly),
+                       entry(kIncludeSelectKey, options.IncludeSelect), entry(kScopeIdentityKey, options.ScopeIdentity),
+                       entry(kExactDecimalsKey, options.ExactDecimals)});
 }
 
 std::string ReadGroupName(const IniFile& config) {

@@ -29,8 +29,8 @@ inline constexpr const char* kScopeIdentityKey = "P6";
 inline constexpr const char* kExactDecimalsKey = "P7";
 
 // The generation options as stored in kOptionsSection; a missing key reads
-// as its default in ProcedureOptions. Writing goes in key order, P1 to P7,
-// and stops at the first refused write.
+// as its default in ProcedureOptions. Writing puts P1 to P7 in the file in
+// one rewrite, in key order: all of them, or none when the write is refused.
 ProcedureOptions ReadProcedureOptions(const IniFile& config);
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options);
 

@@ -94,22 +94,11 @@ void ReplaceFile(const std::string& path, const std::string& content) {
   if (!file.Ok() || !file.Commit()) throw Error("Unable to write to " + path);
 }
 
-}  // namespace
-
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-  bool unreadable = false;
-  const std::optional<std::string> content = ReadWholeFile(path_, unreadable);
-  if (!content) return std::string(defaultValue);
-  const Location at = Find(SplitIniLines(*content), section, key);
-  if (!at.value) return std::string(defaultValue);
-  return std::string(at.value->substr(0, kIniValueLimit));
-}
-
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
-  bool unreadable = false;
-  const std::string content = ReadWholeFile(path_, unreadable).value_or(std::string());
-  // Replacing a file that could not be read whole would lose its other entries.
-  if (unreadable) throw Error("Unable to write to " + path_);
+// content with the key's value in its section replaced, or the key added at
+// the end of its section, or the section added at the end; every other line
+// as it was.
+std::string WithEntry(const std::string& content, std::string_view section, std::string_view key,
+                      std::string_view value) {
   const std::vector<IniLine> lines = SplitIniLines(content);
   const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   const std::string entry = std::string(TrimIniBlanks(key)) + "=" + OneLine(value);
@@ -138,8 +127,32 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!lines.empty()) updated += eol;
     updated += "[" + std::string(TrimIniBlanks(section)) + "]" + eol + entry + eol;
   }
+  return updated;
+}
+
+}  // namespace
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  bool unreadable = false;
+  const std::optional<std::string> content = ReadWholeFile(path_, unreadable);
+  if (!content) return std::string(defaultValue);
+  const Location at = Find(SplitIniLines(*content), section, key);
+  if (!at.value) return std::string(defaultValue);
+  return std::string(at.value->substr(0, kIniValueLimit));
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
+  WriteStrings({{std::string(section), std::string(key), std::string(value)}});
+}
+
+void IniFile::WriteStrings(const std::vector<IniWrite>& entries) const {
+  bool unreadable = false;
+  std::string content = ReadWholeFile(path_, unreadable).value_or(std::string());
+  // Replacing a file that could not be read whole would lose its other entries.
+  if (unreadable) throw Error("Unable to write to " + path_);
+  for (const IniWrite& entry : entries) content = WithEntry(content, entry.section, entry.key, entry.value);
   if (makeFolder_) MakeFolderOf(path_);
-  ReplaceFile(path_, updated);
+  ReplaceFile(path_, content);
 }
 
 std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue) {

@@ -21,8 +21,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
+
+// One entry to write: its section, key and value as text.
+struct IniWrite {
+  std::string section;
+  std::string key;
+  std::string value;
+};
 
 class IniFile {
  public:
@@ -36,6 +44,10 @@ class IniFile {
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+
+  // Writes every entry, in order, as WriteString would, in one rewrite of
+  // the file: all of them are in the file, or (the error thrown) none.
+  void WriteStrings(const std::vector<IniWrite>& entries) const;
 
   // Decimal with an optional sign, or "$"/"0x" hexadecimal read as a 32-bit
   // pattern; anything else gives the default.

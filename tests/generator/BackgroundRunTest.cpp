@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <stdexcept>
 
 namespace quillet {
@@ -171,6 +174,46 @@ TEST(BackgroundRun, CancelStopsAfterTheTableInHand) {
   // Nothing or the one table it was reading, whole.
   EXPECT_LE(outcome.tables.size(), 1u);
   EXPECT_EQ(outcome.text, Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(static_cast<int>(outcome.tables.size()))));
+}
+
+TEST(BackgroundRun, CancelInterruptsAReadThatWaitsForALock) {
+  TempDir dir;
+  ExecuteSqlite(dir / "db.sqlite", Tables(300));
+  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"), 600000);  // ten minutes
+  Locker locker(dir / "db.sqlite");
+  locker.Execute("CREATE TABLE other (a int)");
+  locker.Execute("BEGIN EXCLUSIVE");
+  BackgroundRun run(*connection, Entries(300), {}, "Clerks");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the worker waits for the lock by now
+  run.Cancel();
+  // The run ends while the lock is held; should it not, the lock is let go
+  // so that the test ends.
+  auto ended = std::async(std::launch::async, [&run] { return TakeAll(run, 1 << 20); });
+  const bool endedWhileLocked = ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  locker.Execute("COMMIT");
+  const Outcome outcome = ended.get();
+  EXPECT_TRUE(endedWhileLocked);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_TRUE(outcome.tables.empty());
+  // The connection reads again afterwards.
+  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
+}
+
+TEST(BackgroundRun, ScriptRoomFollowsTheForecastWithRoomToSpare) {
+  struct Case {
+    const char* name;
+    std::size_t written, done, total, reserved;
+    std::size_t room;
+  } cases[] = {
+      {"nothing known yet", 0, 0, 100, 0, 0},
+      {"after the last table", 8000, 100, 100, 0, 0},
+      {"the forecast and an eighth", 800, 10, 100, 0, 9000},
+      {"room enough", 800, 10, 100, 9000, 0},
+      {"outgrown a little: half as much again", 880, 10, 100, 9000, 13500},
+      {"outgrown a lot: the forecast", 8000, 10, 100, 9000, 90000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BackgroundRun::ScriptRoom(c.written, c.done, c.total, c.reserved), c.room) << c.name;
 }
 
 TEST(BackgroundRun, EndingTheObjectMidwayCancelsAndWaits) {

@@ -512,6 +512,34 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+TEST_F(MainFormTest, OptionsAreWrittenAllOrNoneAndARefusedWriteKeepsTheDialogOpen) {
+  auto form = Open();
+  bool openAfterOk = false;
+  {
+    WhenShown<TOptionsForm> dialog([&](TOptionsForm& options) {
+      QTest::mouseClick(&Child<QCheckBox>(options, "IdentChk"), Qt::LeftButton);
+      // Room in the file for the first three options, not for all six.
+      rlimit before {};
+      getrlimit(RLIMIT_FSIZE, &before);
+      rlimit small = before;
+      small.rlim_cur = 27;
+      auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+      setrlimit(RLIMIT_FSIZE, &small);
+      QTest::mouseClick(&Child<QPushButton>(options, "OKBtn"), Qt::LeftButton);
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, previous);
+      openAfterOk = options.isVisible();
+      if (openAfterOk) QTest::mouseClick(&Child<QPushButton>(options, "CancelBtn"), Qt::LeftButton);
+    });
+    Click(*form, "OptionsBtn");
+    ASSERT_TRUE(dialog.Ran());
+  }
+  EXPECT_TRUE(openAfterOk);
+  EXPECT_FALSE(scratch.Exists("Config.ini"));
+  ASSERT_EQ(reports.Reports().size(), 1u);
+  EXPECT_EQ(reports.Reports()[0].text, QString::fromStdString("Unable to write to " + scratch.Path("Config.ini") + "."));
+}
+
 TEST_F(MainFormTest, OptionsDialogControls) {
   TOptionsForm options(scratch.config);
   options.show();

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quillet::guitest {
 namespace {
 
@@ -205,80 +207,48 @@ TEST_F(ScriptPaneTest, FindGoesToNextAndPreviousAndRoundTheEnds) {
   EXPECT_EQ(form->focusWidget(), &pane);
 }
 
-// A long load moves into a document made on another thread; the pane keeps
-// its bytes, line ends, character set, colours, view and read-only state.
-TEST(ScriptPaneRoom, ALoadMovesIntoItsRoomWithTheTextAndItsSettings) {
+// Room made ahead of a long load keeps the text where it is, with its
+// settings; room the system cannot give is refused, and the pane goes on
+// with what it holds.
+TEST(ScriptPaneRoom, RoomAheadMovesNothingAndRoomRefusedChangesNothing) {
   const std::string first = "create procedure [\xC3\x84pfel] @x int -- a\r\nas\r\n";
   const std::string second = "go\r\n";
-  ScriptPane pane;
-  pane.resize(400, 300);
-  pane.show();
-  const long before = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
-  pane.BeginLoad();
-  pane.Load(first);
-  pane.MakeRoom(first.size() + 1, 4 << 20);
-  pane.MakeRoom(first.size() + 1, 8 << 20);  // one room at a time
-  ASSERT_TRUE(QTest::qWaitFor([&pane] { return !pane.RoomPending(); }, 10000));
-  EXPECT_NE(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), before);
-  EXPECT_EQ(pane.Script(), first);
-  EXPECT_EQ(pane.lines(), 3);
-  EXPECT_TRUE(pane.isReadOnly());
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETCODEPAGE), QsciScintilla::SC_CP_UTF8);
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETEOLMODE), QsciScintilla::SC_EOL_CRLF);
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION), 0);
-  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0UL), SqlLexer::kKeyword);
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(first.find("-- a"))),
-            SqlLexer::kLineComment);
-
-  // Room enough: no other is made. Loading waits for a room in the making.
-  const long room = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
-  pane.MakeRoom(first.size() + second.size(), 0);
-  EXPECT_FALSE(pane.RoomPending());
-  pane.MakeRoom(16 << 20, 16 << 20);
-  pane.Load(second);
-  EXPECT_FALSE(pane.RoomPending());
-  EXPECT_NE(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), room);
-  pane.EndLoad();
-  EXPECT_EQ(pane.Script(), first + second);
-  EXPECT_FALSE(pane.isReadOnly());
-  EXPECT_FALSE(pane.isUndoAvailable());
-  QTest::keyClick(&pane, Qt::Key_X);
-  EXPECT_TRUE(pane.isUndoAvailable());
-
-  // A load that ends while its room is being made keeps its text and its
-  // document; the next load starts empty, in the same document.
-  const long kept = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
-  pane.BeginLoad();
-  pane.Load(first);
-  pane.MakeRoom(32 << 20, 32 << 20);
-  pane.EndLoad();
-  EXPECT_EQ(pane.Script(), first);
-  EXPECT_FALSE(pane.isReadOnly());
-  pane.BeginLoad();
-  EXPECT_EQ(pane.Script(), "");
-  EXPECT_FALSE(pane.RoomPending());
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), kept);
-
-  // A move keeps the view scrolled across and is no edit to undo, even
-  // when the pane is editable.
-  const std::string wide = std::string(400, 'x') + "\r\n";
-  pane.Load(wide);
-  pane.EndLoad();
-  pane.SendScintilla(QsciScintilla::SCI_SETXOFFSET, 120L);
-  pane.MakeRoom(64 << 20, 64 << 20);
-  pane.WaitForRoom();
-  EXPECT_NE(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), kept);
-  EXPECT_EQ(pane.Script(), wide);
-  EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETXOFFSET), 120);
-  EXPECT_FALSE(pane.isUndoAvailable());
-  EXPECT_FALSE(pane.isReadOnly());
-
-  // A pane closed while a room is being made gives it back (which the
-  // sanitizer build's leak check sees).
-  auto closed = std::make_unique<ScriptPane>();
-  closed->MakeRoom(1 << 20, 1 << 20);
-  closed.reset();
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    bool made;
+  } cases[] = {
+      {"less than the text", 4, true},
+      {"a few megabytes", 8 << 20, true},
+      {"more than the machine holds", std::size_t{1} << 46, false},
+      {"more than any text may be", std::numeric_limits<std::size_t>::max(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptPane pane;
+    pane.resize(400, 300);
+    pane.show();
+    pane.BeginLoad();
+    pane.Load(first);
+    const long document = pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER);
+    EXPECT_EQ(pane.Reserve(c.bytes), c.made);
+    EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETDOCPOINTER), document);
+    EXPECT_EQ(pane.Script(), first);
+    EXPECT_EQ(pane.Length(), first.size());
+    EXPECT_TRUE(pane.isReadOnly());
+    pane.Load(second);
+    pane.EndLoad();
+    EXPECT_EQ(pane.Script(), first + second);
+    EXPECT_EQ(pane.lines(), 4);
+    EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETCODEPAGE), QsciScintilla::SC_CP_UTF8);
+    EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETEOLMODE), QsciScintilla::SC_EOL_CRLF);
+    pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0UL), SqlLexer::kKeyword);
+    EXPECT_FALSE(pane.isReadOnly());
+    EXPECT_FALSE(pane.isUndoAvailable());
+    QTest::keyClick(&pane, Qt::Key_X);
+    EXPECT_TRUE(pane.isUndoAvailable());
+  }  // and each pane goes without harm
 }
 
 // The accessible description QScintilla gives the pane counts characters

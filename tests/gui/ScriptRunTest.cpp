@@ -8,6 +8,7 @@
 #include "gui/ScriptPane.h"
 
 #include <QLabel>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
@@ -38,7 +39,7 @@ std::string ManyTablesSql() {
   for (int i = 1; i <= kTables; ++i)
   {
     sql += "CREATE TABLE " + TableName(i) + " (id INTEGER PRIMARY KEY";
-    for (int c = 1; c <= 40; ++c) sql += ", customer_note_" + std::to_string(c) + " VARCHAR(40)";
+    for (int c = 1; c <= 80; ++c) sql += ", customer_note_" + std::to_string(c) + " VARCHAR(40)";
     sql += std::string(i == kBroken ? ", big VARCHAR(9000)" : "") + ");";
   }
   return sql + "COMMIT;";
@@ -91,7 +92,7 @@ TEST_F(ScriptRunTest, ThePaneFillsInPortionsOfWholeBlocksUpToAFailingTable) {
   auto form = Open();
   SelectAll(*form);
   const std::string expected = Expected(kBroken - 1);
-  ASSERT_GT(expected.size(), 1'500'000u);  // more than a turn of the event loop takes in
+  ASSERT_GT(expected.size(), 2'500'000u);  // more than two turns of the event loop take in
 
   // Watch the pane between the window's own turns of the event loop.
   std::set<std::size_t> seen;
@@ -148,6 +149,89 @@ TEST_F(ScriptRunTest, TheWindowAnswersWhileARunWaitsAndCancelLeavesWholeBlocks) 
   EXPECT_TRUE(Child<QLineEdit>(*form, "GroupEdit").isEnabled());
   EXPECT_TRUE(Child<QToolButton>(*form, "OptionsBtn").isEnabled());
   EXPECT_FALSE(Pane(*form).isReadOnly());
+}
+
+// While a run goes on, the commands that act on the pane's text are off, and
+// Esc belongs to the find bar while it has the focus; a run that stops
+// early says so until the next Create define.
+TEST_F(ScriptRunTest, CommandsDuringARunAndTheStateItEndsIn) {
+  auto form = Open();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  SelectAll(*form);
+  Locker locker(database);
+  locker.Execute("CREATE TABLE other (a int)");  // a schema change the worker must reread
+  locker.Execute("BEGIN EXCLUSIVE");
+  bool asked = false;
+  form->SetSaveDialogRunner([&](QFileDialog&) {
+    asked = true;
+    return QString::fromStdString(scratch.Path("partial.sql"));
+  });
+  Click(*form, "NewBtn");
+  ASSERT_TRUE(form->RunInProgress());
+  for (const char* button : {"SaveBtn", "CopyBtn", "SelAllBtn"})
+    EXPECT_FALSE(Child<QToolButton>(*form, button).isEnabled()) << button;
+  Click(*form, "SaveBtn");
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(scratch.Exists("partial.sql"));
+
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+  auto& find = Child<QLineEdit>(*form, "FindEdit");
+  ASSERT_EQ(form->focusWidget(), &find);
+  QTest::keyClick(&find, Qt::Key_Escape);
+  EXPECT_FALSE(find.isVisible());
+  EXPECT_TRUE(form->RunInProgress());
+  EXPECT_FALSE(Child<QLabel>(*form, "RunText").text().contains("stopping"));
+
+  auto& list = Child<QListView>(*form, "ListView");
+  list.setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(&list, Qt::Key_Escape);
+  ASSERT_TRUE(WaitForRun(*form));  // the database still locked
+  auto& status = Child<QLabel>(*form, "StatusText");
+  const QString stopped = "Stopped after 0 of 400 tables: the script is incomplete";
+  EXPECT_TRUE(status.isVisible());
+  EXPECT_EQ(status.text(), stopped);
+  QTest::qWait(50);
+  EXPECT_EQ(status.text(), stopped);
+  for (const char* button : {"SaveBtn", "CopyBtn", "SelAllBtn"})
+    EXPECT_TRUE(Child<QToolButton>(*form, button).isEnabled()) << button;
+  EXPECT_TRUE(reports.Reports().empty());
+  locker.Execute("COMMIT");
+
+  // A failing table stops the run too; the count of findings stands apart.
+  Click(*form, "NewBtn");
+  ASSERT_TRUE(WaitForRun(*form));
+  EXPECT_EQ(status.text(), "Stopped after 299 of 400 tables: the script is incomplete");
+  ASSERT_EQ(reports.Reports().size(), 1u);
+  EXPECT_EQ(reports.Reports()[0].text, "Invalid field size.");
+  // A run that ends whole says nothing of the kind.
+  list.clearSelection();
+  list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
+  Click(*form, "NewBtn");
+  ASSERT_TRUE(WaitForRun(*form));
+  EXPECT_FALSE(status.text().contains("Stopped"));
+  EXPECT_EQ(Pane(*form).Script(), Expected(1));
+}
+
+// Closing while the worker waits for another program's lock does not wait
+// for the lock: the window goes at once, and the worker, its read
+// interrupted, ends without the lock being let go.
+TEST_F(ScriptRunTest, ClosingWhileTheDatabaseIsLockedGoesAtOnce) {
+  auto form = Open();
+  SelectAll(*form);
+  Locker locker(database);
+  locker.Execute("CREATE TABLE other (a int)");
+  locker.Execute("BEGIN EXCLUSIVE");
+  Click(*form, "NewBtn");
+  ASSERT_TRUE(form->RunInProgress());
+  QTest::qWait(100);  // the worker is waiting for the lock by now
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->RunInProgress());
+  EXPECT_TRUE(reports.Reports().empty());  // no "database is locked" after the busy time-out
+  EXPECT_EQ(scratch.config.ReadString("Settings", "GroupName", "<none>"), "UserGroup");
+  form.reset();  // waits for the worker
+  locker.Execute("COMMIT");
 }
 
 TEST_F(ScriptRunTest, ClosingDuringARunCancelsItAndClosesAsUsual) {
