@@ -110,6 +110,7 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
     } else if (name == "--output-dir" && value) {
       request.outputDir = value;
     } else if (name == "--match" && value) {
+      if (value->empty()) return std::nullopt;
       request.patterns.push_back(*value);
     } else if (name == "--identity") {
       if (!onOff(request.includeIdentity)) return std::nullopt;

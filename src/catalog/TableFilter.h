@@ -6,11 +6,12 @@
 
 namespace quillet {
 
-// Whether entry matches filter, comparing ASCII letters without regard to
-// case and every other byte exactly. A filter holding "*" or "?" is a
-// wildcard pattern over the whole entry: "*" stands for any run of bytes
-// (also none), "?" for exactly one byte. Any other filter matches the
-// entries that contain it; the empty filter matches every entry.
+// Whether entry matches filter, comparing characters (UTF-8) without regard
+// to letter case in any script that Unicode folds; a byte that is no UTF-8
+// compares as itself. A filter holding "*" or "?" is a wildcard pattern over
+// the whole entry: "*" stands for any run of characters (also none), "?" for
+// exactly one character. Any other filter matches the entries that contain
+// it; the empty filter matches every entry.
 bool MatchesTableFilter(std::string_view entry, std::string_view filter);
 
 }  // namespace quillet

@@ -22,10 +22,10 @@ const char* const kScriptUsage =
     "  --aliases                 print the alias names, one a line\n"
     "  --list                    print the table list, one entry a line\n"
     "  --all                     generate every table\n"
-    "  --match=PATTERN           generate the entries that contain PATTERN, ASCII\n"
-    "                            letters in either case; with * or ? the pattern\n"
-    "                            covers the whole entry (* any run of bytes, ?\n"
-    "                            any one byte); may be repeated\n"
+    "  --match=PATTERN           generate the entries that contain PATTERN, letters\n"
+    "                            in either case; with * or ? the pattern covers\n"
+    "                            the whole entry (* any run of characters, ? any\n"
+    "                            one character); may be repeated\n"
     "  --group=NAME              the user group of the grant lines, bracketed in\n"
     "                            them when it is no plain name (CORP\\Clerks)\n"
     "  --identity=on|off         return @@identity from the insert procedure\n"
@@ -112,7 +112,11 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--exact-decimals") request.exactDecimals = OnOff(name, needValue());
     else if (name == "--output") request.outputFile = needValue();
     else if (name == "--output-dir") request.outputDir = needValue();
-    else if (name == "--match") request.patterns.push_back(needValue());
+    else if (name == "--match") {
+      // An empty pattern would match every table: a slip, not a wish.
+      if (needValue().empty()) throw UsageError("--match needs a pattern that is not empty");
+      request.patterns.push_back(value);
+    }
     else throw UsageError("unknown option " + name);
   }
   ParseCommandLine(switches, request.alias, request.user, request.password);

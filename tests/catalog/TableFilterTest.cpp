@@ -28,11 +28,14 @@ TEST(TableFilter, PlainTextMatchesEntriesContainingItWhateverTheAsciiCase) {
       {"Order Lines", "r l", true},
       {"a[1]", "[1]", true},
       {"a%b", "%", true},
-      // Bytes beyond ASCII compare exactly: no case folding of another charset.
+      // Bytes that are no UTF-8 compare exactly.
       {"dbo.\xC4pfel", "\xC4PF", true},
       {"dbo.\xC4pfel", "\xE4pf", false},
+      // Letter case is ignored in every script Unicode folds.
       {"dbo.\xC3\x84pfel", "\xC3\x84", true},
-      {"dbo.\xC3\x84pfel", "\xC3\xA4", false},
+      {"dbo.\xC3\x84pfel", "\xC3\xA4PF", true},
+      {"\xD0\x9A\xD0\xBB\xD0\xB8\xD0\xB5\xD0\xBD\xD1\x82", "\xD0\xBA\xD0\x9B\xD0\x98", true},  // Клиент / кЛИ
+      {"\xCE\xA3\xCE\x99\xCE\x9C", "\xCF\x83\xCE\xB9", true},                              // ΣΙΜ / σι
   };
   for (const FilterCase& c : cases)
     EXPECT_EQ(MatchesTableFilter(c.entry, c.filter), c.matches) << "'" << c.entry << "' / '" << c.filter << "'";
@@ -57,6 +60,11 @@ TEST(TableFilter, StarOrQuestionMarkMakesAWildcardPatternOverTheWholeEntry) {
       {"aaa", "a*a*a", true},
       {"aa", "a*a*a", false},
       {"mississippi", "*sip*", true},
+      // "?" is one character, however many bytes it takes.
+      {"\xE9\xA1\xA7\xE5\xAE\xA2", "??", true},                                    // 顧客
+      {"\xE9\xA1\xA7\xE5\xAE\xA2", "??????", false},
+      {"\xD0\x9A\xD0\xBB\xD0\xB8\xD0\xB5\xD0\xBD\xD1\x82", "??????", true},  // Клиент
+      {"\xD0\x9A\xD0\xBB\xD0\xB8\xD0\xB5\xD0\xBD\xD1\x82", "\xD0\xBA*", true},
       {"mississippi", "m*iss*ppi", true},
       {"mississippi", "m*iss*ppx", false},
       {"abc", "**a**b**c**", true},

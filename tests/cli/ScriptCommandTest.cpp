@@ -104,7 +104,6 @@ TEST_F(ScriptCommand, MatchPicksTheMatchingEntriesInListOrderOnce) {
       {{"Customer", "--match=beta"}, {"beta", "Customer"}},
       {{"Customer", "--match=Cust"}, {"Customer"}},
       {{"--match=beta", "--all"}, {"Alpha", "Audit", "beta", "Customer"}},
-      {{"--match="}, {"Alpha", "Audit", "beta", "Customer"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"-AShop"};

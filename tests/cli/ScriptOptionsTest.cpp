@@ -105,6 +105,7 @@ TEST(ScriptOptions, UsageErrors) {
       {"--all", "--group="},
       {"--all", "--group=a\nb"},
       {"--all", "--exact-decimals=1"},
+      {"--match="},
       {""},
   };
   for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
