@@ -55,6 +55,20 @@ inline std::size_t BlockCount(const std::string& script) {
   return count;
 }
 
+// The lines of a script, without their CR LF.
+inline std::vector<std::string> ScriptLines(const std::string& script) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < script.size();) {
+    std::size_t end = script.find('\n', at);
+    if (end == std::string::npos) end = script.size();
+    std::string line = script.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
 // The names in a directory, sorted.
 inline std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;

@@ -5,26 +5,14 @@
 #include "cli/ScriptFixture.h"
 #include "engine/OdbcTestServer.h"
 
-#include <sstream>
 
 namespace quillet {
 namespace {
 
 using namespace testing;
 
-// The lines of a script, without their CR LF.
-std::vector<std::string> Lines(const std::string& script) {
-  std::vector<std::string> lines;
-  std::istringstream in(script);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 bool HasLine(const std::string& script, const std::string& line) {
-  const std::vector<std::string> lines = Lines(script);
+  const std::vector<std::string> lines = ScriptLines(script);
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -123,7 +111,7 @@ TEST_F(ScriptHostileSchema, ListShowsEachEntryOneWayOnly) {
                 "create table \"\" (id integer primary key);"
                 "create table \"\"\"q\" (id integer primary key);"
                 "create table Plain (id integer primary key);");
-  std::vector<std::string> listed = Lines(Run({"-AShop", "--list"}).out);
+  std::vector<std::string> listed = ScriptLines(Run({"-AShop", "--list"}).out);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"\"\"", "\"\"\"q\"", "\"Orders.\"", "\"archive.Customer\"", "Plain"}));
   // What --list prints names the table again.

@@ -6,7 +6,6 @@
 #include "cli/ScriptFixture.h"
 #include "engine/OdbcTestServer.h"
 
-#include <sstream>
 
 namespace quillet {
 namespace {
@@ -18,17 +17,6 @@ std::string Quoted(const std::string& name) {
   std::string quoted = "\"";
   for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
-}
-
-// The lines of a script, without their CR LF.
-std::vector<std::string> Lines(const std::string& script) {
-  std::vector<std::string> lines;
-  std::istringstream in(script);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 class ScriptNames : public ScriptFixture {
@@ -91,7 +79,7 @@ TEST_F(ScriptNames, ANameWithAControlCharacterGetsNoBlockButAWarning) {
   const ProcessResult all = Run({"-AShop", "--all"});
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(all.out, customer);
-  for (const std::string& line : Lines(all.out)) {
+  for (const std::string& line : ScriptLines(all.out)) {
     EXPECT_NE(line, "drop table Payroll");
     EXPECT_NE(line, "delete Payroll");
   }
