@@ -44,7 +44,11 @@ void AppendUtf8(std::string& text, char32_t code) {
 std::string FoldText(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
+  // ASCII text, the usual case, folds byte by byte.
+  std::size_t i = 0;
+  for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+    folded += (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+  while (i < text.size()) {
     const Utf8Character c = NextUtf8(text, i);
     if (c.valid) AppendUtf8(folded, FoldCase(c.code));
     else folded += text[i];

@@ -12,14 +12,13 @@ namespace {
 
 // Joins one item per non-key field; item takes the field and its parameter.
 template <typename Item>
-std::string NonKeyList(const TableDefinitions& table, Item item) {
-  const std::vector<std::string> parameters = ParameterNames(table);
+std::string NonKeyList(const TableDefinitions& table, const std::vector<std::string>& parameters, Item item) {
   std::string text;
   for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
     const TFieldDef& field = table.FieldDefs[i];
     if (IsKeyField(table, field.Name)) continue;
     if (!text.empty()) text += ", ";
-    text += item(field, parameters[i]);
+    text += item(field, parameters.empty() ? nullptr : &parameters[i]);
   }
   return text;
 }
@@ -51,27 +50,37 @@ bool IsKeyField(const TableDefinitions& table, std::string_view name) {
 std::vector<std::string> ParameterNames(const TableDefinitions& table) {
   std::vector<std::string> names;
   names.reserve(table.FieldDefs.size());
+  for (const TFieldDef& field : table.FieldDefs) names.push_back(ParameterName(field.Name));
+  // Field names are unique letter case aside already; only characters a
+  // parameter cannot hold make two alike. Most tables need no second pass.
   std::unordered_set<std::string> taken;  // case-folded
-  for (const TFieldDef& field : table.FieldDefs) {
-    const std::string base = ParameterName(field.Name);
-    std::string name = base;
+  taken.reserve(names.size());
+  bool alike = false;
+  for (const std::string& name : names) alike = !taken.insert(FoldText(name)).second || alike;
+  if (!alike) return names;
+  taken.clear();
+  for (std::string& name : names) {
+    const std::string base = name;
     for (int i = 1; !taken.insert(FoldText(name)).second; ++i) name = base + "_" + std::to_string(i);
-    names.push_back(std::move(name));
   }
   return names;
 }
 
 std::string ColumnList(const TableDefinitions& table) {
-  return NonKeyList(table, [](const TFieldDef& field, const std::string&) { return SqlIdentifier(field.Column); });
+  return NonKeyList(table, {}, [](const TFieldDef& field, const std::string*) { return SqlIdentifier(field.Column); });
 }
 
-std::string ValueList(const TableDefinitions& table) {
-  return NonKeyList(table, [](const TFieldDef&, const std::string& parameter) { return parameter; });
+std::string ValueList(const TableDefinitions& table) { return ValueList(table, ParameterNames(table)); }
+
+std::string ValueList(const TableDefinitions& table, const std::vector<std::string>& parameters) {
+  return NonKeyList(table, parameters, [](const TFieldDef&, const std::string* parameter) { return *parameter; });
 }
 
-std::string SetList(const TableDefinitions& table) {
-  return NonKeyList(table, [](const TFieldDef& field, const std::string& parameter) {
-    return SqlIdentifier(field.Column) + " = " + parameter;
+std::string SetList(const TableDefinitions& table) { return SetList(table, ParameterNames(table)); }
+
+std::string SetList(const TableDefinitions& table, const std::vector<std::string>& parameters) {
+  return NonKeyList(table, parameters, [](const TFieldDef& field, const std::string* parameter) {
+    return SqlIdentifier(field.Column) + " = " + *parameter;
   });
 }
 
@@ -85,7 +94,11 @@ std::string SelectList(const TableDefinitions& table) {
 }
 
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options) {
-  const std::vector<std::string> parameters = ParameterNames(table);
+  return ParamList(table, kind, options, ParameterNames(table));
+}
+
+std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options,
+                      const std::vector<std::string>& parameters) {
   std::string text;
   for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
     const TFieldDef& field = table.FieldDefs[i];
@@ -105,9 +118,11 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
   return text;
 }
 
-std::string KeyCondition(const TableDefinitions& table, const std::vector<std::string>& keyFields) {
+namespace {
+
+std::string KeyCondition(const TableDefinitions& table, const std::vector<std::string>& keyFields,
+                         const std::vector<std::string>& parameters) {
   if (keyFields.empty()) return " = @";
-  const std::vector<std::string> parameters = ParameterNames(table);
   std::string text;
   for (const std::string& name : keyFields) {
     if (!text.empty()) text += " and ";
@@ -124,11 +139,19 @@ std::string KeyCondition(const TableDefinitions& table, const std::vector<std::s
   return text;
 }
 
-std::string WhereCondition(const TableDefinitions& table) {
-  std::string text = "<no primary key>";
+}  // namespace
+
+std::string KeyCondition(const TableDefinitions& table, const std::vector<std::string>& keyFields) {
+  return KeyCondition(table, keyFields, ParameterNames(table));
+}
+
+std::string WhereCondition(const TableDefinitions& table) { return WhereCondition(table, ParameterNames(table)); }
+
+std::string WhereCondition(const TableDefinitions& table, const std::vector<std::string>& parameters) {
+  const TIndexDef* last = nullptr;
   for (const TIndexDef& index : table.IndexDefs)
-    if (index.Has(ixPrimary)) text = KeyCondition(table, index.Fields);
-  return text;
+    if (index.Has(ixPrimary)) last = &index;
+  return last ? KeyCondition(table, last->Fields, parameters) : "<no primary key>";
 }
 
 }  // namespace quillet

@@ -33,6 +33,14 @@ std::string ColumnList(const TableDefinitions& table);
 std::string ValueList(const TableDefinitions& table);
 std::string SetList(const TableDefinitions& table);
 
+// The same lists with the table's ParameterNames made once by the caller:
+// a block builds every list of a table from one set of parameters.
+std::string ValueList(const TableDefinitions& table, const std::vector<std::string>& parameters);
+std::string SetList(const TableDefinitions& table, const std::vector<std::string>& parameters);
+std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options,
+                      const std::vector<std::string>& parameters);
+std::string WhereCondition(const TableDefinitions& table, const std::vector<std::string>& parameters);
+
 // Every field as "A, B", for the select list of the select procedure.
 std::string SelectList(const TableDefinitions& table);
 

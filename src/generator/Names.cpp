@@ -41,10 +41,15 @@ std::string SqlIdentifier(std::string_view name) {
 
 std::string ParameterName(std::string_view column) {
   std::string text = "@";
+  text.reserve(column.size() + 1);
   for (std::size_t i = 0; i < column.size();) {
+    if (static_cast<unsigned char>(column[i]) < 0x80) {  // ASCII: no decoding
+      text += IsNameCharacter(column[i]) ? column[i] : '_';
+      ++i;
+      continue;
+    }
     const Utf8Character c = NextUtf8(column, i);
-    if (c.code < 0x80) text += c.valid && IsNameCharacter(static_cast<char>(c.code)) ? static_cast<char>(c.code) : '_';
-    else if (c.valid && IsNameLetterOrDigit(c.code)) text.append(column.substr(i, c.length));
+    if (c.valid && IsNameLetterOrDigit(c.code)) text.append(column.substr(i, c.length));
     else text += '_';
     i += c.length;
   }

@@ -56,15 +56,16 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
                          std::string_view groupName) {
   const std::string& shortName = ShortTableName(table);
   const std::string target = SqlIdentifier(shortName);
-  const std::string where = WhereCondition(table);
+  const std::vector<std::string> parameters = ParameterNames(table);
+  const std::string where = WhereCondition(table, parameters);
 
   w.AddBlankLine();
   w.AddFormattedLine("/* %s procedures */", {CommentText(shortName)});
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Ins", shortName, ParamList(table, ProcedureKind::pkInsert, options));
+  WriteProcedureHead(w, "Ins", shortName, ParamList(table, ProcedureKind::pkInsert, options, parameters));
   w.AddFormattedLine("  insert into %s (%s)", {target, ColumnList(table)});
-  w.AddFormattedLine("  values (%s)", {ValueList(table)});
+  w.AddFormattedLine("  values (%s)", {ValueList(table, parameters)});
   if (options.IncludeIdentity) {
     w.AddBlankLine();
     // @@identity also sees rows an insert trigger adds to other tables;
@@ -74,21 +75,21 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
   WriteGrant(w, "Ins", shortName, groupName);
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Upd", shortName, ParamList(table, ProcedureKind::pkUpdate, options));
+  WriteProcedureHead(w, "Upd", shortName, ParamList(table, ProcedureKind::pkUpdate, options, parameters));
   w.AddFormattedLine("  update %s", {target});
-  w.AddFormattedLine("     set %s", {SetList(table)});
+  w.AddFormattedLine("     set %s", {SetList(table, parameters)});
   w.AddFormattedLine("   where %s", {where});
   WriteGrant(w, "Upd", shortName, groupName);
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Del", shortName, ParamList(table, ProcedureKind::pkDelete, options));
+  WriteProcedureHead(w, "Del", shortName, ParamList(table, ProcedureKind::pkDelete, options, parameters));
   w.AddFormattedLine("  delete %s", {target});
   w.AddFormattedLine("   where %s", {where});
   WriteGrant(w, "Del", shortName, groupName);
   if (!options.IncludeSelect) return;
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Sel", shortName, ParamList(table, ProcedureKind::pkSelect, options));
+  WriteProcedureHead(w, "Sel", shortName, ParamList(table, ProcedureKind::pkSelect, options, parameters));
   w.AddFormattedLine("  select %s", {SelectList(table)});
   w.AddFormattedLine("    from %s", {target});
   w.AddFormattedLine("   where %s", {where});
