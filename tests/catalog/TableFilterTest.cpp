@@ -70,9 +70,11 @@ TEST(TableFilter, StarOrQuestionMarkMakesAWildcardPatternOverTheWholeEntry) {
       {"abc", "**a**b**c**", true},
       {"t000123", "t000?2?", true},
       {"t000123", "T0001*", true},
-      // "?" is one byte: a character of two bytes needs two.
-      {"\xC3\x84", "?", false},
-      {"\xC3\x84", "??", true},
+      // "?" is one character, of two bytes here; a byte that is no UTF-8 is
+      // one of its own.
+      {"\xC3\x84", "?", true},
+      {"\xC3\x84", "??", false},
+      {"\xC4\xC4", "??", true},
   };
   for (const FilterCase& c : cases)
     EXPECT_EQ(MatchesTableFilter(c.entry, c.filter), c.matches) << "'" << c.entry << "' / '" << c.filter << "'";
