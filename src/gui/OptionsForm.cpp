@@ -54,8 +54,8 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
 
   // The options beyond the first four, in a group of their own below them.
   ExtraGrp = Group("ExtraGrp", QStringLiteral(" &Extras "), this);
-  SelChk = CheckBox("SelChk", QStringLiteral("Include select procedure"), ExtraGrp);
-  ScopeChk = CheckBox("ScopeChk", QStringLiteral("Return SCOPE_IDENTITY() instead of @@identity"), ExtraGrp);
+  SelChk = CheckBox("SelChk", QStringLiteral("Include &select procedure"), ExtraGrp);
+  ScopeChk = CheckBox("ScopeChk", QStringLiteral("&Return SCOPE_IDENTITY() instead of @@identity"), ExtraGrp);
   auto* extraLayout = new QVBoxLayout(ExtraGrp);
   extraLayout->addWidget(SelChk);
   extraLayout->addWidget(ScopeChk);
@@ -91,6 +91,9 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   setTabOrder(ScopeChk, OKBtn);
   setTabOrder(OKBtn, CancelBtn);
 
+  // scope_identity() replaces the returned identity: it means nothing while
+  // none is returned. Its tick stays as it is, to count again later.
+  connect(IdentChk, &QCheckBox::toggled, ScopeChk, &QCheckBox::setEnabled);
   connect(OKBtn, &QPushButton::clicked, this, &TOptionsForm::OKBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -119,6 +122,7 @@ void TOptionsForm::FormShow() {
   OnlyChk->setChecked(options.DeleteByKeyOnly);
   SelChk->setChecked(options.IncludeSelect);
   ScopeChk->setChecked(options.ScopeIdentity);
+  ScopeChk->setEnabled(IdentChk->isChecked());
   // The insert group is the active control: its first box has the focus.
   IdentChk->setFocus(Qt::OtherFocusReason);
 }
