@@ -27,7 +27,7 @@ QColor WithContrast(const QColor& colour, const QColor& paper, double ratio) {
   const bool darkPaper = Luminance(paper) < 0.18;  // the luminance of mid grey
   // Contrast grows steadily with the distance in lightness from the paper's
   // side: halve the range until the ratio is met.
-  float paperSide = darkPaper ? 0.0f : 1.0f, farSide = darkPaper ? 1.0f : 0.0f;
+  float paperSide = darkPaper ? 0.0f : 1.0f, farSide = darkPaper ? 0.9f : 0.1f;
   const auto at = [&](float lightness) { return QColor::fromHslF(hue, saturation, lightness); };
   if (ContrastRatio(at(farSide), paper) <= ratio) return at(farSide);
   for (int step = 0; step < 24; ++step) {

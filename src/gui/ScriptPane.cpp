@@ -114,8 +114,13 @@ void ScriptPane::FollowPalette() {
       sql->setColor(text, style);
       continue;
     }
-    const QColor designed = sql->defaultColor(style);
-    sql->setColor(WithContrast(designed, paper, ContrastRatio(designed, sql->defaultPaper(style))), style);
+    // The colours as designed on their paper; on other paper, each as far
+    // from it as on its own, up to the most a hue keeps.
+    const QColor designed = sql->defaultColor(style), designedPaper = sql->defaultPaper(style);
+    sql->setColor(paper == designedPaper
+                      ? designed
+                      : WithContrast(designed, paper, std::min(ContrastRatio(designed, designedPaper), kMostContrast)),
+                  style);
   }
   setPaper(paper);
   setColor(text);

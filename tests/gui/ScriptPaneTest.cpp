@@ -228,7 +228,7 @@ TEST_F(ScriptPaneTest, FindBringsAMatchOutOfViewToTheMiddleOfThePane) {
 
 // A dark palette: the pane's paper, text, margin, selection and the
 // Transact-SQL colours follow it, each colour as far from the paper as on
-// a light palette.
+// white, up to the most contrast a hue keeps.
 TEST(ScriptPanePalette, FollowsADarkPaletteWithTheSameContrast) {
   QPalette dark;
   dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
@@ -281,7 +281,7 @@ TEST(ScriptPanePalette, FollowsADarkPaletteWithTheSameContrast) {
       if (palette == &light) {
         lightContrast[style] = contrast;
       } else if (style != SqlLexer::kDefault) {
-        EXPECT_NEAR(contrast, lightContrast[style], 0.1);
+        EXPECT_NEAR(contrast, std::min(lightContrast[style], kMostContrast), 0.1);
       }
       EXPECT_GE(contrast, 3.0);
     }
@@ -291,9 +291,13 @@ TEST(ScriptPanePalette, FollowsADarkPaletteWithTheSameContrast) {
     EXPECT_EQ(margin, palette->color(QPalette::Window));
     EXPECT_EQ(selection, palette->color(QPalette::Highlight));
   }
-  // Keywords stay blue, comments green, on dark paper too.
-  EXPECT_GT(fore(SqlLexer::kKeyword).blue(), fore(SqlLexer::kKeyword).red());
-  EXPECT_GT(fore(SqlLexer::kLineComment).green(), fore(SqlLexer::kLineComment).red());
+  // Each colour keeps its hue on dark paper: keywords blue, comments green.
+  SqlLexer designs;
+  for (int style = 1; style < SqlLexer::kStyleCount; ++style) {
+    SCOPED_TRACE(style);
+    EXPECT_NEAR(fore(style).hslHue(), designs.defaultColor(style).hslHue(), 3);
+    EXPECT_GT(fore(style).hslSaturation(), 100);
+  }
 }
 
 // A long load moves into a document made on another thread; the pane keeps
