@@ -589,10 +589,6 @@ void TMainForm::CloseBtnClick() {
   close();
 }
 
-}  // namespace quillet
-
-namespace quillet {
-
 void TMainForm::GiveShortcuts() {
   struct Command {
     const char* button;

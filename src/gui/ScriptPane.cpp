@@ -103,8 +103,8 @@ void ScriptPane::FollowPalette() {
   const QPalette& colours = palette();
   const QColor paper = colours.color(QPalette::Active, QPalette::Base);
   const QColor text = colours.color(QPalette::Active, QPalette::Text);
-  // Setting colours changes the palette of the viewport, not of the pane:
-  // no change event comes back here, but the guard costs nothing.
+  // The colours set below may touch the pane's own palette: the change they
+  // announce is not followed again.
   followingPalette_ = true;
   sql->setDefaultPaper(paper);
   sql->setDefaultColor(text);
