@@ -3,6 +3,7 @@
 #include "catalog/Catalog.h"
 #include "common/Error.h"
 #include "gui/Artwork.h"
+#include "gui/ErrorReport.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -115,8 +116,9 @@ TLogonForm::TLogonForm(const std::vector<std::string>& aliasNames, QWidget* pare
 void TLogonForm::Prepare(const IniFile& config, const std::string& alias, const std::string& user,
                          const std::string& password) {
   const std::string defaultAlias = alias.empty() ? config.ReadString("Settings", "AliasName", "") : alias;
-  DBCbx->setEnabled(alias.empty());
   DBCbx->setCurrentIndex(defaultAlias.empty() ? -1 : DBCbx->findText(Text(defaultAlias), Qt::MatchFixedString));
+  aliasUnknown_ = !alias.empty() && DBCbx->currentIndex() < 0;
+  DBCbx->setEnabled(alias.empty() || aliasUnknown_);
 
   UserEdit->setText(Text(user.empty() ? config.ReadString("Settings", "UserName", "") : user));
   UserEdit->setEnabled(user.empty());
@@ -157,6 +159,8 @@ void RunLogonForm(TProjectData& database, const IniFile& config, const TitleSett
   GetAliasNames(database.DatabaseEngine(), names);
   TLogonForm form(names);
   form.Prepare(config, alias, user, password);
+  // Named before the dialog opens, where the user can pick a known one.
+  if (form.AliasUnknown()) ShowErrorReport(QString::fromLocal8Bit("Unknown database alias: " + alias));
   if (form.exec() != QDialog::Accepted) throw Abort();
   const std::string newAlias = form.AliasText(), newUser = form.UserText(), newPassword = form.PasswordText();
   ConnectDatabase(database, newAlias, newUser, newPassword, setTitle);

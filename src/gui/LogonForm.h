@@ -34,6 +34,10 @@ class TLogonForm : public QDialog {
   std::string UserText() const;
   std::string PasswordText() const;
 
+  // Whether the command-line alias given to Prepare is none of the list's;
+  // the list is then left enabled, nothing selected, to pick one from.
+  bool AliasUnknown() const { return aliasUnknown_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -51,6 +55,7 @@ class TLogonForm : public QDialog {
   QLineEdit* Password;
   QPushButton* OkBtn;
   QPushButton* CancelBtn;
+  bool aliasUnknown_ = false;
 };
 
 // The dialog path of the logon decision: shows the dialog pre-filled from

@@ -21,10 +21,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QRegularExpression>
@@ -55,8 +59,8 @@ constexpr int kRunPollMs = 10;
 constexpr std::size_t kPortionBytes = 256 * 1024;
 constexpr int kTickMs = 25;
 constexpr std::size_t kTickBytes = 1024 * 1024;
-// How long a message about the last command stays in the status line.
-constexpr int kStatusMessageMs = 5000;
+// How long the status line tells what the last command did.
+constexpr int kToldMs = 6000;
 
 const QString kStatusText = QStringLiteral("Quillet for Brantor with Microsoft SQL Server 6.x");
 
@@ -77,6 +81,10 @@ class UniformWidthDelegate : public QStyledItemDelegate {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const int sampleWidth = option.fontMetrics.horizontalAdvance(index.data().toString());
     size.setWidth(size.width() + std::max(0, textWidth_ - sampleWidth));
+    // A name wider than the list is cut with an ellipsis, its whole text in
+    // the tool tip, rather than clipped at the list's edge.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+      if (const int room = view->viewport()->width(); room > 0) size.setWidth(std::min(size.width(), room));
     return size;
   }
 
@@ -268,6 +276,8 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   connect(AttentionBtn, &QToolButton::clicked, this, &TMainForm::AttentionClick);
   statusBar()->addPermanentWidget(AttentionBtn);
 
+  GiveShortcuts();
+
   setTabOrder(ListView, Memo);
   setTabOrder(Memo, GroupEdit);
   setTabOrder(GroupEdit, FilterEdit);
@@ -332,6 +342,10 @@ void TMainForm::SetListWidth(int width) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!MayDiscardEdits()) {
+    event->ignore();
+    return;
+  }
   // The worker of a run still going ends by itself once its read is
   // interrupted; the process waits for it after the window has gone.
   if (run_) AbandonRun();
@@ -375,10 +389,10 @@ void TMainForm::Button1Click() {
   if (run_) return;
   // Grants to no group would not parse: say so rather than write them.
   if (const std::string problem = GroupNameProblem(Bytes(GroupEdit->text())); !problem.empty()) {
-    statusBar()->showMessage(QString::fromStdString(problem + ": type the user group of the grant lines first"),
-                             kStatusMessageMs);
+    Tell(QString::fromStdString(problem + ": type the user group of the grant lines first"));
     return;
   }
+  if (!MayDiscardEdits()) return;
   // A run stopped earlier had its read interrupted: its worker is ending.
   stopping_.reset();
   Reported([this] {
@@ -471,6 +485,7 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
 }
 
 void TMainForm::EndRun(const std::exception_ptr& error) {
+  const std::size_t tables = runTables_.size();
   runTimer_->stop();
   const bool cancelled = run_->Cancelled();
   run_.reset();
@@ -488,6 +503,7 @@ void TMainForm::EndRun(const std::exception_ptr& error) {
   if (cancelled) return;
   Memo->setFocus(Qt::OtherFocusReason);
   Memo->MoveCaretToEnd();
+  TellRunOutcome(tables);
 }
 
 void TMainForm::CancelRun() {
@@ -536,6 +552,7 @@ void TMainForm::ShowFindings() {
   for (std::size_t i = 0; i < findings_.size(); ++i) {
     auto* item = new QListWidgetItem(QString::fromLocal8Bit(findings_[i].message), FindingsList);
     item->setData(Qt::UserRole, static_cast<qulonglong>(i));
+    item->setToolTip(item->text());  // the list is narrower than most messages
     // A table's findings stand together.
     if (i == 0 || findings_[i].table != findings_[i - 1].table) ++tables;
   }
@@ -556,12 +573,40 @@ void TMainForm::FindingDoubleClick(QListWidgetItem* item) {
   Memo->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// The lines from the line of start to that of end, a line break at end
+// not counting as a line of its own.
+long LinesOf(ScriptPane& pane, long start, long end) {
+  if (end <= start) return 0;
+  const long first = pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+  const long last = pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+  const bool atLineStart = pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) == end;
+  return last - first + (atLineStart ? 0 : 1);
+}
+
+QString Counted(long count, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+}  // namespace
+
 void TMainForm::Button2Click() {
+  if (!Memo->hasSelectedText()) {
+    Tell(QStringLiteral("Nothing selected to copy: Select All first"));
+    return;
+  }
   Memo->copy();
+  const long lines = LinesOf(*Memo, Memo->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART),
+                             Memo->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND));
+  Tell(QStringLiteral("Copied ") + Counted(lines, "line", "lines"));
 }
 
 void TMainForm::Button3Click() {
   Memo->selectAll(true);
+  const long lines = LinesOf(*Memo, 0, Memo->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+  Tell(lines == 0 ? QStringLiteral("Nothing to select: the script is empty")
+                  : QStringLiteral("Selected all ") + Counted(lines, "line", "lines"));
 }
 
 void TMainForm::Button4Click() {
@@ -571,16 +616,93 @@ void TMainForm::Button4Click() {
     lastSaveName_ = path;
     RefuseProtectedTarget(Bytes(path),
                           FilesInUse(project_.DatabaseEngine(), &project_.Database(), config_.FileName()));
-    SaveScriptFile(Bytes(path), Memo->Script());
+    const std::string script = Memo->Script();
+    SaveScriptFile(Bytes(path), script);
+    Memo->setModified(false);
+    Tell(QStringLiteral("Saved %1, %2")
+             .arg(QFileInfo(path).fileName(),
+                  QLocale::c().formattedDataSize(static_cast<qint64>(script.size()), 1, QLocale::DataSizeSIFormat)));
   });
 }
 
 void TMainForm::OptionsBtnClick() {
-  if (optionsForm_) optionsForm_->exec();
+  if (!optionsForm_) return;
+  Tell(optionsForm_->exec() == QDialog::Accepted ? QStringLiteral("Options saved: the next Create define uses them")
+                                                  : QStringLiteral("Options unchanged"));
 }
 
 void TMainForm::CloseBtnClick() {
   close();
+}
+
+void TMainForm::GiveShortcuts() {
+  struct Command {
+    const char* button;
+    QList<QKeySequence> keys;
+  };
+  const Command commands[] = {
+      {"NewBtn", {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return)}},
+      {"CopyBtn", {QKeySequence(Qt::CTRL | Qt::Key_C)}},
+      {"SelAllBtn", {QKeySequence(Qt::CTRL | Qt::Key_A)}},
+      {"SaveBtn", {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+      {"OptionsBtn", {QKeySequence(Qt::ALT | Qt::Key_O)}},
+      {"CloseBtn", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+  };
+  const auto named = [](const QList<QKeySequence>& keys) {
+    QStringList names;
+    for (const QKeySequence& key : keys) names << key.toString(QKeySequence::NativeText);
+    return QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
+  };
+  QList<QKeySequence> all;
+  for (QAction* action : ToolBar->actions()) {
+    const QWidget* button = ToolBar->widgetForAction(action);
+    for (const Command& command : commands) {
+      if (!button || button->objectName() != QLatin1String(command.button)) continue;
+      action->setShortcuts(command.keys);
+      action->setToolTip(action->text() + named(command.keys));
+      all += command.keys;
+    }
+  }
+  // The group box takes the focus, its text selected for typing over.
+  const QList<QKeySequence> groupKeys{QKeySequence(Qt::ALT | Qt::Key_G)};
+  auto* group = new QAction(this);
+  group->setShortcuts(groupKeys);
+  connect(group, &QAction::triggered, this, [this] {
+    GroupEdit->setFocus(Qt::ShortcutFocusReason);
+    GroupEdit->selectAll();
+  });
+  addAction(group);
+  GroupEdit->setToolTip(GroupEdit->toolTip() + named(groupKeys));
+  all += groupKeys;
+  for (const auto key : {QKeySequence::Find, QKeySequence::FindNext, QKeySequence::FindPrevious})
+    all += QKeySequence::keyBindings(key);
+  Memo->LeaveKeysToWindow(all);
+}
+
+void TMainForm::Tell(const QString& what) {
+  statusBar()->showMessage(what, kToldMs);
+}
+
+void TMainForm::TellRunOutcome(std::size_t tables) {
+  if (tables == 0) {
+    Tell(QStringLiteral("Select tables in the list first"));
+    return;
+  }
+  std::size_t attention = 0;
+  for (std::size_t i = 0; i < findings_.size(); ++i)
+    if (i == 0 || findings_[i].table != findings_[i - 1].table) ++attention;
+  QString what = QStringLiteral("Wrote ") + Counted(static_cast<long>(tables), "table", "tables");
+  if (attention > 0) what += QStringLiteral(", %1 need%2 attention").arg(attention).arg(attention == 1 ? "s" : "");
+  Tell(what);
+}
+
+bool TMainForm::MayDiscardEdits() {
+  if (!Memo->isModified()) return true;
+  const auto answer = QMessageBox::question(
+      this, QGuiApplication::applicationDisplayName(),
+      QStringLiteral("The script has been edited by hand since it was last written or saved. Discard the edits?"),
+      QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+  return answer == QMessageBox::Discard;
 }
 
 }  // namespace quillet

@@ -112,6 +112,17 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   void OptionsBtnClick();
   void CloseBtnClick();
 
+  // Gives every command its keys, named in its tool tip; they work from
+  // the list, the filter and the pane alike.
+  void GiveShortcuts();
+  // Shows for a few seconds what the last command did, over the status text.
+  void Tell(const QString& what);
+  // The status line's word on a finished Create define of tables tables.
+  void TellRunOutcome(std::size_t tables);
+  // Whether the pane's text may go: true when it holds no edits made since
+  // the last Create define or save, or the user agrees to discard them.
+  bool MayDiscardEdits();
+
   // The findings of the last Create define: a count at the right of the
   // status line, which shows or hides their list under the table list.
   void ShowFindings();

@@ -54,9 +54,9 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
 
   // The options beyond the first four, in a group of their own below them.
   ExtraGrp = Group("ExtraGrp", QStringLiteral(" &Extras "), this);
-  SelChk = CheckBox("SelChk", QStringLiteral("Include select procedure"), ExtraGrp);
-  ScopeChk = CheckBox("ScopeChk", QStringLiteral("Return SCOPE_IDENTITY() instead of @@identity"), ExtraGrp);
-  DecChk = CheckBox("DecChk", QStringLiteral("Declare decimals with the column's precision"), ExtraGrp);
+  SelChk = CheckBox("SelChk", QStringLiteral("Include &select procedure"), ExtraGrp);
+  ScopeChk = CheckBox("ScopeChk", QStringLiteral("&Return SCOPE_IDENTITY() instead of @@identity"), ExtraGrp);
+  DecChk = CheckBox("DecChk", QStringLiteral("Declare decimals with the column's &precision"), ExtraGrp);
   DecChk->setToolTip(QStringLiteral("Decimal parameters take the column's own precision and scale, "
                                     "numeric(38,10), instead of numeric(28,4), which rounds or overflows "
                                     "wider values"));
@@ -97,6 +97,9 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   setTabOrder(DecChk, OKBtn);
   setTabOrder(OKBtn, CancelBtn);
 
+  // scope_identity() replaces the returned identity: it means nothing while
+  // none is returned. Its tick stays as it is, to count again later.
+  connect(IdentChk, &QCheckBox::toggled, ScopeChk, &QCheckBox::setEnabled);
   connect(OKBtn, &QPushButton::clicked, this, &TOptionsForm::OKBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -126,6 +129,7 @@ void TOptionsForm::FormShow() {
   SelChk->setChecked(options.IncludeSelect);
   ScopeChk->setChecked(options.ScopeIdentity);
   DecChk->setChecked(options.ExactDecimals);
+  ScopeChk->setEnabled(IdentChk->isChecked());
   // The insert group is the active control: its first box has the focus.
   IdentChk->setFocus(Qt::OtherFocusReason);
 }

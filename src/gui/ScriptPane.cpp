@@ -1,10 +1,12 @@
 #include "gui/ScriptPane.h"
 
+#include "gui/PaneColours.h"
 #include "gui/SqlLexer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 
@@ -93,6 +95,68 @@ ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
   // that is megabytes: a paint colours a slice, and the rest is coloured in
   // slices while the window is idle.
   SendScintilla(SCI_SETIDLESTYLING, static_cast<long>(SC_IDLESTYLING_TOVISIBLE));
+  FollowPalette();
+}
+
+void ScriptPane::FollowPalette() {
+  auto* sql = static_cast<SqlLexer*>(lexer());
+  const QPalette& colours = palette();
+  const QColor paper = colours.color(QPalette::Active, QPalette::Base);
+  const QColor text = colours.color(QPalette::Active, QPalette::Text);
+  // The colours set below may touch the pane's own palette: the change they
+  // announce is not followed again.
+  followingPalette_ = true;
+  sql->setDefaultPaper(paper);
+  sql->setDefaultColor(text);
+  sql->setPaper(paper, -1);
+  for (int style = 0; style < SqlLexer::kStyleCount; ++style) {
+    if (style == SqlLexer::kDefault) {
+      sql->setColor(text, style);
+      continue;
+    }
+    // The colours as designed on their paper; on other paper, each as far
+    // from it as on its own, up to the most a hue keeps.
+    const QColor designed = sql->defaultColor(style), designedPaper = sql->defaultPaper(style);
+    sql->setColor(paper == designedPaper
+                      ? designed
+                      : WithContrast(designed, paper, std::min(ContrastRatio(designed, designedPaper), kMostContrast)),
+                  style);
+  }
+  setPaper(paper);
+  setColor(text);
+  setCaretForegroundColor(text);
+  setMarginsBackgroundColor(colours.color(QPalette::Active, QPalette::Window));
+  setMarginsForegroundColor(colours.color(QPalette::Active, QPalette::WindowText));
+  setSelectionBackgroundColor(colours.color(QPalette::Active, QPalette::Highlight));
+  setSelectionForegroundColor(colours.color(QPalette::Active, QPalette::HighlightedText));
+  followingPalette_ = false;
+}
+
+void ScriptPane::changeEvent(QEvent* event) {
+  QsciScintilla::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && !followingPalette_) FollowPalette();
+}
+
+bool ScriptPane::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QKeySequence& keys : windowKeys_)
+      if (keys.matches(pressed) == QKeySequence::ExactMatch) {
+        event->ignore();
+        return false;
+      }
+  }
+  return QsciScintilla::event(event);
+}
+
+void ScriptPane::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+    if (!isReadOnly()) replaceSelectedText(QStringLiteral("\t"));
+    event->accept();
+    return;
+  }
+  QsciScintilla::keyPressEvent(event);
 }
 
 void ScriptPane::FitLineNumbers() {
@@ -103,7 +167,10 @@ void ScriptPane::FitLineNumbers() {
 }
 
 void ScriptPane::Append(std::string_view text) {
+  // What the program appends is no edit of the user's.
+  const bool edited = isModified();
   SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+  if (!edited) setModified(false);
   FitLineNumbers();
 }
 
@@ -119,6 +186,7 @@ void ScriptPane::BeginLoad() {
   SendScintilla(SCI_CLEARALL);
   setReadOnly(true);
   FitLineNumbers();
+  setModified(false);  // the edits are gone with the text
 }
 
 void ScriptPane::Load(std::string_view text) {
@@ -138,6 +206,8 @@ void ScriptPane::EndLoad() {
   setReadOnly(false);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  // A script just written holds no edits of the user's.
+  setModified(false);
 }
 
 namespace {
@@ -213,7 +283,12 @@ bool ScriptPane::Find(const QString& text, bool forward) {
   long found = forward ? search(from, length) : search(from, 0);
   if (found < 0) found = forward ? search(0, from) : search(length, from);
   if (found < 0) return false;
+  // A match out of view is brought to the middle of the pane, not to its
+  // last line, so that what follows it shows too.
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(found));
+  const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE), shown = SendScintilla(SCI_LINESONSCREEN);
   SendScintilla(SCI_SETSEL, static_cast<unsigned long>(found), found + static_cast<long>(bytes.size()));
+  if (line < first || line >= first + shown) SendScintilla(SCI_SETFIRSTVISIBLELINE, std::max(0L, line - shown / 2));
   return true;
 }
 

@@ -6,6 +6,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QKeySequence>
+#include <QList>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,14 +20,16 @@ class ScriptPane : public QsciScintilla {
   explicit ScriptPane(QWidget* parent = nullptr);
   ~ScriptPane() override;
 
-  // Appends text (bytes, unchanged) at the end as one edit the user can undo.
+  // Appends text (bytes, unchanged) at the end as one edit the user can
+  // undo; it leaves the pane as modified (isModified) as it was.
   void Append(std::string_view text);
 
   // A load replaces the whole text without an undo record: Begin empties
   // the pane and makes it read-only, Load appends a part at the end (the
   // view follows the end while it shows the end), End makes the pane
   // editable again with an empty undo history, so that undo never goes
-  // back before the load.
+  // back before the load. Both leave the pane unmodified (isModified):
+  // only edits after a load count as the user's.
   void BeginLoad();
   void Load(std::string_view text);
   void EndLoad();
@@ -58,14 +63,31 @@ class ScriptPane : public QsciScintilla {
   // text does not occur.
   bool Find(const QString& text, bool forward);
 
+  // The keys of the window's commands: the pane leaves them to the window
+  // even where it has a meaning of its own for them (Ctrl+C, Ctrl+A), so
+  // that a command does the same whichever control has the focus.
+  void LeaveKeysToWindow(QList<QKeySequence> keys) { windowKeys_ = std::move(keys); }
+
  protected:
   // Copies put plain text only on the clipboard.
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  bool event(QEvent* event) override;
+  // A new palette recolours the pane.
+  void changeEvent(QEvent* event) override;
+  // Tab and Shift+Tab move the focus on, as in any multi-line box;
+  // Ctrl+Tab types a tab character.
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FitLineNumbers();
+  // Paper, text, margin, selection and the Transact-SQL colours from the
+  // palette, each colour as far from the paper as on white.
+  void FollowPalette();
 
   int lineDigits_ = 0;
+  QList<QKeySequence> windowKeys_;
+  bool followingPalette_ = false;
 };
 
 }  // namespace quillet

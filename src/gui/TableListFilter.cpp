@@ -13,6 +13,10 @@ void TableListFilter::SetFilter(std::string filter) {
   invalidateFilter();
 }
 
+QVariant TableListFilter::data(const QModelIndex& index, int role) const {
+  return QSortFilterProxyModel::data(index, role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+}
+
 bool TableListFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   return filter_.empty() || MatchesTableFilter(entries_.at(static_cast<std::size_t>(sourceRow)), filter_);
 }

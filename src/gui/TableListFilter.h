@@ -19,6 +19,9 @@ class TableListFilter : public QSortFilterProxyModel {
   // MatchesTableFilter); the empty filter shows every row.
   void SetFilter(std::string filter);
 
+  // A row's tool tip is its whole text, which a narrow list cuts short.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
  protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 

@@ -59,7 +59,7 @@ namespace {
 ReportWatcher* newestWatcher = nullptr;
 }  // namespace
 
-ReportWatcher::ReportWatcher() : outer_(newestWatcher) {
+ReportWatcher::ReportWatcher(QMessageBox::StandardButton answer) : answer_(answer), outer_(newestWatcher) {
   newestWatcher = this;
   timer_.setInterval(5);
   QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
@@ -67,8 +67,11 @@ ReportWatcher::ReportWatcher() : outer_(newestWatcher) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (!box || !box->isVisible()) continue;
+      QAbstractButton* button = box->button(QMessageBox::Ok);
+      if (!button) button = box->button(answer_);
+      if (!button) continue;
       reports_.push_back({box->windowTitle(), box->text(), box->icon()});
-      box->button(QMessageBox::Ok)->click();
+      button->click();
     }
   });
   timer_.start();

@@ -54,12 +54,13 @@ struct Report {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-// Records and closes (with OK) every message box that appears while it
-// lives, so that no test waits on one. Of several watchers alive at once
-// the newest takes the boxes.
+// Records and closes every message box that appears while it lives, so
+// that no test waits on one: a report with OK, a question with answer
+// (Cancel unless told). Of several watchers alive at once the newest takes
+// the boxes.
 class ReportWatcher {
  public:
-  ReportWatcher();
+  explicit ReportWatcher(QMessageBox::StandardButton answer = QMessageBox::Cancel);
   ~ReportWatcher();
   ReportWatcher(const ReportWatcher&) = delete;
   ReportWatcher& operator=(const ReportWatcher&) = delete;
@@ -68,6 +69,7 @@ class ReportWatcher {
  private:
   QTimer timer_;
   std::vector<Report> reports_;
+  QMessageBox::StandardButton answer_;
   ReportWatcher* outer_;
 };
 

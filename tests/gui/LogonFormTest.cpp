@@ -41,9 +41,10 @@ const PrefillCase kPrefillCases[] = {
     {"alias and user switches", "alpha", "bob", "", nullptr, nullptr, "Alpha", false, "bob", false, "Password"},
     {"password switch only", "", "", "pw", "gamma", "ann", "gamma", true, "ann", true, "Password"},
     {"empty stored user", "", "", "", "gamma", "", "gamma", true, "", true, "UserEdit"},
-    // The alias list is disabled and empty: the focus passes it over.
-    {"unknown alias switch", "Nope", "", "", "beta", nullptr, "", false, "", true, "UserEdit"},
-    {"unknown alias and user switches", "Nope", "bob", "", nullptr, nullptr, "", false, "bob", false, "Password"},
+    // An alias the engine does not know: the list stays enabled, nothing
+    // selected, for the user to pick one.
+    {"unknown alias switch", "Nope", "", "", "beta", nullptr, "", true, "", true, "DBCbx"},
+    {"unknown alias and user switches", "Nope", "bob", "", nullptr, nullptr, "", true, "bob", false, "DBCbx"},
 };
 
 TEST(LogonFormTest, PrefillsFromSwitchesThenConfigurationAndFocusesTheFirstEmptyField) {

@@ -8,6 +8,7 @@
 #include "gui/SaveDialog.h"
 #include "gui/ScriptPane.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -109,16 +111,17 @@ TEST_F(MainFormTest, OpensWithTheSortedTableListAndItsControls) {
   EXPECT_EQ(form->focusWidget(), &list);
   EXPECT_EQ(Pane(*form).Script(), "");
 
+  // Each tip's words, then the command's keys.
   const std::pair<const char*, const char*> tips[] = {
-      {"NewBtn", "Create define"}, {"CopyBtn", "Copy to clipboard"}, {"SelAllBtn", "Select All"},
-      {"SaveBtn", "Save as..."},   {"OptionsBtn", "Options"},         {"CloseBtn", "Close"}};
+      {"NewBtn", "Create define ("}, {"CopyBtn", "Copy to clipboard ("}, {"SelAllBtn", "Select All ("},
+      {"SaveBtn", "Save as... ("},   {"OptionsBtn", "Options ("},         {"CloseBtn", "Close ("}};
   for (const auto& [button, tip] : tips) {
     auto& tool = Child<QToolButton>(*form, button);
-    EXPECT_EQ(tool.toolTip(), tip);
+    EXPECT_TRUE(tool.toolTip().startsWith(QLatin1String(tip))) << tool.toolTip().toStdString();
     EXPECT_FALSE(tool.icon().isNull());
     EXPECT_EQ(tool.iconSize(), QSize(16, 16));
   }
-  EXPECT_EQ(Child<QLineEdit>(*form, "GroupEdit").toolTip(), "UserGroup for grant command");
+  EXPECT_TRUE(Child<QLineEdit>(*form, "GroupEdit").toolTip().startsWith("UserGroup for grant command ("));
   EXPECT_TRUE(reports.Reports().empty());
 }
 
@@ -142,7 +145,11 @@ TEST_F(MainFormTest, CreateDefineWritesTheSelectedTablesInListOrder) {
   group.clear();
   QTest::keyClicks(&group, "Clerks");
   ClickTable(*form, "delta", Qt::NoModifier);
-  Generate(*form);
+  {
+    ReportWatcher discard(QMessageBox::Discard);  // the typed text may go
+    Generate(*form);
+    EXPECT_EQ(discard.Reports().size(), 1u);
+  }
   ProcedureOptions options;
   options.IncludeIdentity = false;
   options.KeyInParams = true;
@@ -260,6 +267,7 @@ TEST_F(MainFormTest, CreateDefineWithNoTableLeavesThePaneEmptyAndFocused) {
   auto form = Open();
   QTest::keyClicks(&Pane(*form), "old text");
   form->findChild<QListView*>("ListView")->setFocus();
+  ReportWatcher discard(QMessageBox::Discard);  // the typed text may go
   Generate(*form);
   EXPECT_EQ(Pane(*form).Script(), "");
   EXPECT_EQ(form->focusWidget(), &Pane(*form));
@@ -482,9 +490,9 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
     WhenShown<TOptionsForm> dialog([&](TOptionsForm& options) {
       seen = states(options);
       QTest::mouseClick(&Child<QCheckBox>(options, "OutChk"), Qt::LeftButton);
-      QTest::mouseClick(&Child<QCheckBox>(options, "IdentChk"), Qt::LeftButton);
-      // scope_identity() ticked while the identity is not returned, stored as it is.
+      // scope_identity() ticked, then the identity not returned: stored as it is.
       QTest::mouseClick(&Child<QCheckBox>(options, "ScopeChk"), Qt::LeftButton);
+      QTest::mouseClick(&Child<QCheckBox>(options, "IdentChk"), Qt::LeftButton);
       QTest::mouseClick(&Child<QCheckBox>(options, "SelChk"), Qt::LeftButton);
       QTest::mouseClick(&Child<QPushButton>(options, "OKBtn"), Qt::LeftButton);
     });
@@ -553,8 +561,8 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   EXPECT_EQ(Child<QCheckBox>(options, "OutChk").text(), "Use OUTPUT for primary key");
   EXPECT_EQ(Child<QCheckBox>(options, "OnlyChk").text(), "Include only key fields");
   EXPECT_EQ(Child<QGroupBox>(options, "ExtraGrp").title(), " &Extras ");
-  EXPECT_EQ(Child<QCheckBox>(options, "SelChk").text(), "Include select procedure");
-  EXPECT_EQ(Child<QCheckBox>(options, "ScopeChk").text(), "Return SCOPE_IDENTITY() instead of @@identity");
+  EXPECT_EQ(Child<QCheckBox>(options, "SelChk").text(), "Include &select procedure");
+  EXPECT_EQ(Child<QCheckBox>(options, "ScopeChk").text(), "&Return SCOPE_IDENTITY() instead of @@identity");
   // The two later boxes stand under the four, the select box first.
   EXPECT_GE(Child<QGroupBox>(options, "ExtraGrp").geometry().top(),
             Child<QGroupBox>(options, "DelGrp").geometry().bottom());
@@ -582,6 +590,54 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   // OK without a change still writes all seven, in key order.
   QTest::keyClick(&options, Qt::Key_Return);
   EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\nP7=0\n");
+}
+
+TEST_F(MainFormTest, OptionsDialogAcceleratorsAreDistinctAndScopeIdentityNeedsTheIdentity) {
+  TOptionsForm options(scratch.config);
+  options.show();
+  options.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+  // No two controls share an accelerator letter.
+  std::map<QChar, QString> letters;
+  const auto accelerator = [&](const QString& caption, const QString& owner) {
+    const qsizetype at = caption.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= caption.size()) return;
+    const auto [place, fresh] = letters.emplace(caption[at + 1].toLower(), owner);
+    EXPECT_TRUE(fresh) << owner.toStdString() << " and " << place->second.toStdString();
+  };
+  for (const QGroupBox* group : options.findChildren<QGroupBox*>()) accelerator(group->title(), group->objectName());
+  for (const QAbstractButton* button : options.findChildren<QAbstractButton*>())
+    accelerator(button->text(), button->objectName());
+  // The two newer boxes have theirs: Alt+S and Alt+R tick them.
+  struct Case {
+    Qt::Key key;
+    const char* box;
+  } cases[] = {{Qt::Key_S, "SelChk"}, {Qt::Key_R, "ScopeChk"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto& box = Child<QCheckBox>(options, c.box);
+    const bool before = box.isChecked();
+    QTest::keyClick(&options, c.key, Qt::AltModifier);
+    EXPECT_EQ(options.focusWidget(), &box);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.isChecked() != before; }, 2000));
+  }
+  // scope_identity() counts only while the identity is returned; its tick
+  // is kept while it is disabled.
+  auto& identity = Child<QCheckBox>(options, "IdentChk");
+  auto& scope = Child<QCheckBox>(options, "ScopeChk");
+  EXPECT_TRUE(scope.isEnabled());
+  identity.click();
+  EXPECT_FALSE(scope.isEnabled());
+  EXPECT_TRUE(scope.isChecked());
+  identity.click();
+  EXPECT_TRUE(scope.isEnabled());
+  options.reject();
+  // Opened with the identity off, the box is disabled from the start.
+  scratch.config.WriteBool("Options", "P1", false);
+  options.show();
+  Settle();
+  EXPECT_FALSE(scope.isEnabled());
+  options.reject();
 }
 
 struct PlacementCase {
@@ -664,7 +720,12 @@ TEST_F(MainFormTest, StoredBoundsNoScreenCanShowAreMended) {
   const Case cases[] = {
       {"largest integers", "[MainForm]\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n",
        QRect(0, 0, screen.width(), screen.height())},
-      {"far too wide", "[MainForm]\nLeft=10\nTop=20\nWidth=20000\nHeight=300\n", QRect(10, 20, screen.width(), 300)},
+      {"far too wide", "[MainForm]\nLeft=10\nTop=20\nWidth=20000\nHeight=300\n",
+       QRect(screen.left(), 20, screen.width(), 300)},
+      // Remembered on a screen twice as large (or at half the scale): moved in.
+      {"mostly off the screen", "[MainForm]\nLeft=" + std::to_string(screen.right() - 100) + "\nTop=" +
+                                    std::to_string(screen.bottom() - 100) + "\nWidth=500\nHeight=300\n",
+       QRect(screen.right() + 1 - 500, screen.bottom() + 1 - 300, 500, 300)},
       {"far to the left", "[MainForm]\nLeft=-99999\nTop=10\nWidth=500\nHeight=300\n", QRect(122, 107, 646, 434)},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "GuiFixtures.h"
 
 #include "gui/MainForm.h"
+#include "gui/PaneColours.h"
 #include "gui/ScriptPane.h"
 #include "gui/SqlLexer.h"
 
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <array>
+#include <map>
 
 namespace quillet::guitest {
 namespace {
@@ -205,6 +208,97 @@ TEST_F(ScriptPaneTest, FindGoesToNextAndPreviousAndRoundTheEnds) {
   QTest::keyClick(&edit, Qt::Key_Escape);
   EXPECT_FALSE(edit.isVisible());
   EXPECT_EQ(form->focusWidget(), &pane);
+}
+
+TEST_F(ScriptPaneTest, FindBringsAMatchOutOfViewToTheMiddleOfThePane) {
+  auto form = Open();
+  form->resize(640, 420);
+  Settle();
+  for (int line = 0; line < 300; ++line) form->AddLine(line == 250 ? "-- the mark" : "go");
+  auto& pane = Pane(*form);
+  pane.SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+  const long shown = pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+  ASSERT_GT(shown, 4);
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(&Child<QLineEdit>(*form, "FindEdit"), "the mark");
+  QTest::keyClick(&Child<QLineEdit>(*form, "FindEdit"), Qt::Key_Return);
+  EXPECT_EQ(pane.selectedText(), "the mark");
+  const long first = pane.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+  EXPECT_LE(std::labs(first - (250 - shown / 2)), 1);
+}
+
+// A dark palette: the pane's paper, text, margin, selection and the
+// Transact-SQL colours follow it, each colour as far from the paper as on
+// white, up to the most contrast a hue keeps.
+TEST(ScriptPanePalette, FollowsADarkPaletteWithTheSameContrast) {
+  QPalette dark;
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+  dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::WindowText, QColor(0xc8, 0xc8, 0xc8));
+  dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+  dark.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+  QPalette light;
+  light.setColor(QPalette::Base, Qt::white);
+  light.setColor(QPalette::Text, Qt::black);
+  light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+  light.setColor(QPalette::WindowText, Qt::black);
+  light.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+  light.setColor(QPalette::HighlightedText, Qt::white);
+
+  ScriptPane pane;
+  pane.resize(400, 200);
+  pane.Append(std::string(40, ' ') + "\r\n" + std::string(40, ' ') + "\r\n");
+  pane.show();
+  const auto fore = [&pane](int style) {
+    const auto bgr = pane.SendScintilla(QsciScintilla::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+  };
+  const auto back = [&pane](int style) {
+    const auto bgr = pane.SendScintilla(QsciScintilla::SCI_STYLEGETBACK, static_cast<unsigned long>(style));
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+  };
+  // The colours as painted: the paper right of the text, the margin, and
+  // the selected first line.
+  const auto painted = [&pane] {
+    Settle();
+    const QImage image = pane.grab().toImage();
+    const int text = pane.viewport()->geometry().left() + pane.marginWidth(0);
+    const int lineHeight = static_cast<int>(pane.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL));
+    return std::array<QColor, 3>{image.pixelColor(text + 20, lineHeight * 5 / 2),
+                                 image.pixelColor(text - 3, lineHeight / 2), image.pixelColor(text + 20, lineHeight / 2)};
+  };
+  std::map<int, double> lightContrast;
+  for (const QPalette* palette : {&light, &dark}) {
+    SCOPED_TRACE(palette == &dark ? "dark" : "light");
+    pane.setPalette(*palette);
+    pane.SendScintilla(QsciScintilla::SCI_SETSEL, 0UL, 40L);
+    const QColor paper = palette->color(QPalette::Base);
+    for (int style = 0; style < SqlLexer::kStyleCount; ++style) {
+      SCOPED_TRACE(style);
+      EXPECT_EQ(back(style), paper);
+      const double contrast = ContrastRatio(fore(style), paper);
+      // Plain text is the palette's own text colour, whatever its contrast.
+      if (palette == &light) {
+        lightContrast[style] = contrast;
+      } else if (style != SqlLexer::kDefault) {
+        EXPECT_NEAR(contrast, std::min(lightContrast[style], kMostContrast), 0.1);
+      }
+      EXPECT_GE(contrast, 3.0);
+    }
+    EXPECT_EQ(fore(SqlLexer::kDefault), palette->color(QPalette::Text));
+    const auto [shownPaper, margin, selection] = painted();
+    EXPECT_EQ(shownPaper, paper);
+    EXPECT_EQ(margin, palette->color(QPalette::Window));
+    EXPECT_EQ(selection, palette->color(QPalette::Highlight));
+  }
+  // Each colour keeps its hue on dark paper: keywords blue, comments green.
+  SqlLexer designs;
+  for (int style = 1; style < SqlLexer::kStyleCount; ++style) {
+    SCOPED_TRACE(style);
+    EXPECT_NEAR(fore(style).hslHue(), designs.defaultColor(style).hslHue(), 3);
+    EXPECT_GT(fore(style).hslSaturation(), 100);
+  }
 }
 
 // Room made ahead of a long load keeps the text where it is, with its

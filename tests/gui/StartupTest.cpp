@@ -159,17 +159,29 @@ TEST_F(StartupTest, RefusedLogonIsReportedUnderTheDefaultTitleAndExitsWithOne) {
   }
 }
 
-TEST_F(StartupTest, CommandLineAliasTheEngineDoesNotKnowLeavesTheDialogUsable) {
+TEST_F(StartupTest, CommandLineAliasTheEngineDoesNotKnowIsNamedAndAnotherCanBePicked) {
   WhenShown<TLogonForm> dialog([&](TLogonForm& form) {
+    // Named before the dialog opens.
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "Unknown database alias: Nope.");
+    EXPECT_EQ(reports.Reports()[0].caption, kDefaultTitle);
     auto& alias = Child<QComboBox>(form, "DBCbx");
-    EXPECT_FALSE(alias.isEnabled());
-    EXPECT_EQ(alias.currentText(), "");
-    EXPECT_EQ(form.focusWidget(), &Child<QLineEdit>(form, "Password"));
-    form.reject();
+    EXPECT_TRUE(alias.isEnabled());
+    EXPECT_EQ(alias.currentIndex(), -1);
+    EXPECT_EQ(form.focusWidget(), &alias);
+    alias.setCurrentIndex(alias.findText("Demo"));
+    QTest::mouseClick(&Child<QPushButton>(form, "OkBtn"), Qt::LeftButton);
+  });
+  bool windowShown = false;
+  WhenShown<TMainForm> window([&](TMainForm& form) {
+    windowShown = true;
+    form.close();
   });
   EXPECT_EQ(Run({"-ANope", "-Usa"}), 0);
   EXPECT_TRUE(dialog.Ran());
-  EXPECT_TRUE(reports.Reports().empty());
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(reports.Reports().size(), 1u);
+  EXPECT_EQ(scratch.config.ReadString("Settings", "AliasName", ""), "Demo");
 }
 
 }  // namespace
