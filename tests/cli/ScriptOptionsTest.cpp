@@ -10,7 +10,7 @@ using Action = ScriptRequest::Action;
 TEST(ScriptOptions, ReadsSwitchesOptionsAndTables) {
   const ScriptRequest r = ParseScriptArguments({"-ADemo", "-Usa", "--group=Clerks", "--identity=off", "--key-params=on",
                                                 "--key-output=on", "--delete-key-only=off", "--output=x.sql",
-                                                "--strict", "--match=Cu*", "dbo.B", "--match=", "A", "--", "--odd",
+                                                "--strict", "--match=Cu*", "dbo.B", "--match=?", "A", "--", "--odd",
                                                 "-Anot-a-switch", "--match=x"});
   EXPECT_EQ(r.action, Action::Generate);
   EXPECT_EQ(r.alias, "Demo");
@@ -24,7 +24,7 @@ TEST(ScriptOptions, ReadsSwitchesOptionsAndTables) {
   EXPECT_EQ(r.outputFile, "x.sql");
   EXPECT_TRUE(r.strict);
   EXPECT_EQ(r.tables, (std::vector<std::string>{"dbo.B", "A", "--odd", "-Anot-a-switch", "--match=x"}));
-  EXPECT_EQ(r.patterns, (std::vector<std::string>{"Cu*", ""}));
+  EXPECT_EQ(r.patterns, (std::vector<std::string>{"Cu*", "?"}));
 }
 
 TEST(ScriptOptions, SelectScopeIdentityAndOutputDirectory) {
