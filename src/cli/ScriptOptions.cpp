@@ -114,8 +114,9 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--output-dir") request.outputDir = needValue();
     else if (name == "--match") {
       // An empty pattern would match every table: a slip, not a wish.
-      if (needValue().empty()) throw UsageError("--match needs a pattern that is not empty");
-      request.patterns.push_back(value);
+      std::string pattern = needValue();
+      if (pattern.empty()) throw UsageError("--match needs a pattern that is not empty");
+      request.patterns.push_back(std::move(pattern));
     }
     else throw UsageError("unknown option " + name);
   }

@@ -53,7 +53,7 @@ std::string BeyondIdentifierLimit(std::size_t length) {
 std::string DecimalLoss(const TFieldDef& field, const ProcedureOptions& options) {
   if (!HasDecimalPrecision(field)) return {};
   const std::int32_t precision = field.DecimalPrecision, scale = field.DecimalScale;
-  const std::string declared = "numeric(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+  const std::string declared = DecimalTypeText(field);
   if (options.ExactDecimals) {
     if (precision <= kServerDecimalPrecisionLimit) return {};
     return "has the type " + declared + ", more than the " + std::to_string(kServerDecimalPrecisionLimit) +

@@ -10,15 +10,15 @@
 namespace quillet {
 namespace {
 
-// Joins one item per non-key field; item takes the field and its parameter.
+// Joins one item per non-key field; item takes the field and its position.
 template <typename Item>
-std::string NonKeyList(const TableDefinitions& table, const std::vector<std::string>& parameters, Item item) {
+std::string NonKeyList(const TableDefinitions& table, Item item) {
   std::string text;
   for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
     const TFieldDef& field = table.FieldDefs[i];
     if (IsKeyField(table, field.Name)) continue;
     if (!text.empty()) text += ", ";
-    text += item(field, parameters.empty() ? nullptr : &parameters[i]);
+    text += item(field, i);
   }
   return text;
 }
@@ -52,35 +52,36 @@ std::vector<std::string> ParameterNames(const TableDefinitions& table) {
   names.reserve(table.FieldDefs.size());
   for (const TFieldDef& field : table.FieldDefs) names.push_back(ParameterName(field.Name));
   // Field names are unique letter case aside already; only characters a
-  // parameter cannot hold make two alike. Most tables need no second pass.
+  // parameter cannot hold make two alike, and then the later one takes the
+  // first free suffix.
   std::unordered_set<std::string> taken;  // case-folded
   taken.reserve(names.size());
-  bool alike = false;
-  for (const std::string& name : names) alike = !taken.insert(FoldText(name)).second || alike;
-  if (!alike) return names;
-  taken.clear();
   for (std::string& name : names) {
+    if (taken.insert(FoldText(name)).second) continue;
     const std::string base = name;
-    for (int i = 1; !taken.insert(FoldText(name)).second; ++i) name = base + "_" + std::to_string(i);
+    for (int i = 1;; ++i) {
+      name = base + "_" + std::to_string(i);
+      if (taken.insert(FoldText(name)).second) break;
+    }
   }
   return names;
 }
 
 std::string ColumnList(const TableDefinitions& table) {
-  return NonKeyList(table, {}, [](const TFieldDef& field, const std::string*) { return SqlIdentifier(field.Column); });
+  return NonKeyList(table, [](const TFieldDef& field, std::size_t) { return SqlIdentifier(field.Column); });
 }
 
 std::string ValueList(const TableDefinitions& table) { return ValueList(table, ParameterNames(table)); }
 
 std::string ValueList(const TableDefinitions& table, const std::vector<std::string>& parameters) {
-  return NonKeyList(table, parameters, [](const TFieldDef&, const std::string* parameter) { return *parameter; });
+  return NonKeyList(table, [&parameters](const TFieldDef&, std::size_t i) { return parameters[i]; });
 }
 
 std::string SetList(const TableDefinitions& table) { return SetList(table, ParameterNames(table)); }
 
 std::string SetList(const TableDefinitions& table, const std::vector<std::string>& parameters) {
-  return NonKeyList(table, parameters, [](const TFieldDef& field, const std::string* parameter) {
-    return SqlIdentifier(field.Column) + " = " + *parameter;
+  return NonKeyList(table, [&parameters](const TFieldDef& field, std::size_t i) {
+    return SqlIdentifier(field.Column) + " = " + parameters[i];
   });
 }
 

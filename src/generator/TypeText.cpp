@@ -34,9 +34,13 @@ bool HasDecimalPrecision(const TFieldDef& field) {
   return (field.DataType == TFieldType::ftFloat || field.DataType == TFieldType::ftBCD) && field.DecimalPrecision > 0;
 }
 
+std::string DecimalTypeText(const TFieldDef& field) {
+  return "numeric(" + std::to_string(field.DecimalPrecision) + "," + std::to_string(field.DecimalScale) + ")";
+}
+
 std::string ParameterTypeText(const TFieldDef& field, const ProcedureOptions& options) {
   if (!options.ExactDecimals || !HasDecimalPrecision(field)) return FieldTypeText(field);
-  return "numeric(" + std::to_string(field.DecimalPrecision) + "," + std::to_string(field.DecimalScale) + ")";
+  return DecimalTypeText(field);
 }
 
 std::size_t ServerLengthLimit(std::string_view typeName) {

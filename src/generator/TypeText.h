@@ -22,6 +22,9 @@ std::string FieldTypeText(const TFieldDef& field);
 // are known: what declaring decimals exactly can use.
 bool HasDecimalPrecision(const TFieldDef& field);
 
+// "numeric(precision,scale)" of a decimal field's declared precision.
+std::string DecimalTypeText(const TFieldDef& field);
+
 // The type text a procedure declares the field's parameter with: its
 // FieldTypeText, or, when options ask for exact decimals and the field is a
 // decimal of known precision, "numeric(precision,scale)".

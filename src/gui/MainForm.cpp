@@ -369,7 +369,7 @@ void TMainForm::FormCloseQuery() {
     entries.push_back({"MainForm", "Width", std::to_string(width())});
     entries.push_back({"MainForm", "Height", std::to_string(height())});
   }
-  entries.push_back({"Settings", "GroupName", Bytes(GroupEdit->text())});
+  entries.push_back({kSettingsSection, kGroupNameKey, Bytes(GroupEdit->text())});
   config_.WriteStrings(entries);
 }
 
