@@ -6,6 +6,7 @@
 #include "common/RegularFile.h"
 #include "common/Text.h"
 
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -49,13 +50,14 @@ Location Find(const std::vector<IniLine>& lines, std::string_view section, std::
 }
 
 // The whole content of the file at path, or nothing when there is none to
-// read: unreadable is set when the file exists but cannot be read whole (no
-// right to read it, not a regular file, a read error), left alone when it is
-// missing. Never blocks on a pipe or a device.
-std::optional<std::string> ReadWholeFile(const std::string& path, bool& unreadable) {
+// read: unreadable is set to the system's reason when the file exists but
+// cannot be read whole (no right to read it, not a regular file, a read
+// error), left alone when it is missing. Never blocks on a pipe or a device.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& unreadable) {
   RegularFileContent file = ReadRegularFile(path);
   if (file.kind == FileKind::Regular) return std::move(file.content);
-  if (file.kind != FileKind::Missing) unreadable = true;
+  if (file.kind == FileKind::NotRegular) unreadable = "not a regular file";
+  if (file.kind == FileKind::Unreadable) unreadable = std::strerror(file.error);
   return std::nullopt;
 }
 
@@ -91,7 +93,7 @@ std::string_view LineEndAfter(std::string_view text, std::string_view eol) {
 void ReplaceFile(const std::string& path, const std::string& content) {
   AtomicFile file(path);
   file.Write(content);
-  if (!file.Ok() || !file.Commit()) throw Error("Unable to write to " + path);
+  if (!file.Ok() || !file.Commit()) throw Error("Unable to write to " + path + ": " + file.Reason());
 }
 
 // content with the key's value in its section replaced, or the key added at
@@ -133,7 +135,7 @@ std::string WithEntry(const std::string& content, std::string_view section, std:
 }  // namespace
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-  bool unreadable = false;
+  std::string unreadable;
   const std::optional<std::string> content = ReadWholeFile(path_, unreadable);
   if (!content) return std::string(defaultValue);
   const Location at = Find(SplitIniLines(*content), section, key);
@@ -146,10 +148,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 }
 
 void IniFile::WriteStrings(const std::vector<IniWrite>& entries) const {
-  bool unreadable = false;
+  std::string unreadable;
   std::string content = ReadWholeFile(path_, unreadable).value_or(std::string());
   // Replacing a file that could not be read whole would lose its other entries.
-  if (unreadable) throw Error("Unable to write to " + path_);
+  if (!unreadable.empty()) throw Error("Unable to write to " + path_ + ": " + unreadable);
   for (const IniWrite& entry : entries) content = WithEntry(content, entry.section, entry.key, entry.value);
   if (makeFolder_) MakeFolderOf(path_);
   ReplaceFile(path_, content);

@@ -12,7 +12,8 @@
 // section, or adds the section at the end of the file; every other line stays
 // as it was. The new content goes to a temporary file in the same directory
 // that is then renamed over the file, so a failed write leaves the old file
-// whole. A refused write throws Error "Unable to write to <path>": a file or
+// whole. A refused write throws Error "Unable to write to <path>: <reason>",
+// the reason in the system's words: a file or
 // directory the system will not let us write, a full disk, a file without
 // any write bit, and a file that exists but cannot be read whole, whose
 // other entries the write would lose. A symbolic link is written through.

@@ -545,7 +545,7 @@ TEST_F(MainFormTest, OptionsAreWrittenAllOrNoneAndARefusedWriteKeepsTheDialogOpe
   EXPECT_TRUE(openAfterOk);
   EXPECT_FALSE(scratch.Exists("Config.ini"));
   ASSERT_EQ(reports.Reports().size(), 1u);
-  EXPECT_EQ(reports.Reports()[0].text, QString::fromStdString("Unable to write to " + scratch.Path("Config.ini") + "."));
+  EXPECT_EQ(reports.Reports()[0].text, QString::fromStdString("Unable to write to " + scratch.Path("Config.ini") + ": File too large."));
 }
 
 TEST_F(MainFormTest, OptionsDialogControls) {

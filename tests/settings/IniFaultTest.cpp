@@ -1,6 +1,7 @@
 // The INI store when the system refuses a write: a full disk, a read-only
 // file system or directory, a read-only file, a file it may not read. Every
-// refused write raises "Unable to write to <path>" and leaves the old file
+// refused write raises "Unable to write to <path>: <the system's reason>"
+// and leaves the old file
 // as it was, byte for byte, with no temporary file beside it.
 #include "common/Error.h"
 #include "settings/IniFile.h"
@@ -46,7 +47,7 @@ std::vector<std::string> Names(const std::string& dir) {
 
 // Every kind of write the program makes: a value replaced, a key added to
 // its section, a section added, and the integer and boolean writes.
-void ExpectEveryWriteRefused(const std::string& path) {
+void ExpectEveryWriteRefused(const std::string& path, const std::string& reason) {
   const IniFile ini(path);
   const std::function<void()> writes[] = {
       [&] { ini.WriteString("Settings", "GroupName", "Sales"); },
@@ -55,7 +56,7 @@ void ExpectEveryWriteRefused(const std::string& path) {
       [&] { ini.WriteInteger("MainForm", "Left", 10); },
       [&] { ini.WriteBool("Options", "P4", false); },
   };
-  for (const auto& write : writes) EXPECT_EQ(ErrorOf(write), "Unable to write to " + path);
+  for (const auto& write : writes) EXPECT_EQ(ErrorOf(write), "Unable to write to " + path + ": " + reason);
   // Reads still see the old file.
   EXPECT_EQ(ini.ReadString("Settings", "GroupName", "UserGroup"), "Clerks");
   EXPECT_EQ(ini.ReadInteger("Custom", "x", 0), 1);
@@ -67,14 +68,15 @@ TEST(IniFault, AFullDiskRefusesEveryWriteAndKeepsTheOldFile) {
   const std::string path = disk / "Config.ini";
   WriteFile(path, kOld);
   ASSERT_TRUE(disk.Fill());
-  ExpectEveryWriteRefused(path);
+  ExpectEveryWriteRefused(path, "No space left on device");
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(Names(disk.Path()), (std::vector<std::string>{".filler", "Config.ini"}));  // no temporary left
 
   // With no file yet, nothing is created either.
   fs::remove(path);
   ASSERT_TRUE(disk.Fill());  // the space the old file held, too
-  EXPECT_EQ(ErrorOf([&] { IniFile(path).WriteString("Settings", "GroupName", "Sales"); }), "Unable to write to " + path);
+  EXPECT_EQ(ErrorOf([&] { IniFile(path).WriteString("Settings", "GroupName", "Sales"); }),
+            "Unable to write to " + path + ": No space left on device");
   EXPECT_EQ(Names(disk.Path()), (std::vector<std::string>{".filler"}));
 }
 
@@ -84,7 +86,7 @@ TEST(IniFault, AReadOnlyFileSystemRefusesEveryWriteAndKeepsTheOldFile) {
   const std::string path = disk / "Config.ini";
   WriteFile(path, kOld);
   ASSERT_TRUE(disk.MakeReadOnly());
-  ExpectEveryWriteRefused(path);
+  ExpectEveryWriteRefused(path, "Read-only file system");
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(Names(disk.Path()), (std::vector<std::string>{"Config.ini"}));
 }
@@ -97,7 +99,7 @@ TEST(IniFault, AReadOnlyDirectoryRefusesEveryWriteAndKeepsTheOldFile) {
   const std::string path = dir / "Config.ini";
   WriteFile(path, kOld);
   fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  ExpectEveryWriteRefused(path);
+  ExpectEveryWriteRefused(path, "Permission denied");
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Config.ini"}));
 }
@@ -110,7 +112,7 @@ TEST(IniFault, AFileWithoutWritePermissionIsNeverReplaced) {
     WriteFile(path, kOld);
     fs::permissions(path, mode);
     if (mode == fs::perms::none && ::geteuid() != 0) continue;  // unreadable too: covered below
-    ExpectEveryWriteRefused(path);
+    ExpectEveryWriteRefused(path, "Permission denied");
     EXPECT_EQ(ReadFile(path), kOld);
     EXPECT_EQ(fs::status(path).permissions(), mode);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Config.ini"}));
@@ -131,7 +133,7 @@ TEST(IniFault, AFileThatCannotBeReadIsNeverOverwritten) {
   const auto attempt = [&]() -> int {
     const IniFile ini(path);
     if (ini.ReadString("Settings", "GroupName", "UserGroup") != "UserGroup") return 10;
-    if (ErrorOf([&] { ini.WriteString("Settings", "GroupName", "Sales"); }) != "Unable to write to " + path) return 11;
+    if (ErrorOf([&] { ini.WriteString("Settings", "GroupName", "Sales"); }) != "Unable to write to " + path + ": Permission denied") return 11;
     return 0;
   };
   if (::geteuid() != 0) {
@@ -166,7 +168,8 @@ TEST(IniFault, SomethingOtherThanAFileInItsPlaceIsLeftAlone) {
     else ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const IniFile ini(path);
     EXPECT_EQ(ini.ReadString("Settings", "GroupName", "UserGroup"), "UserGroup");
-    EXPECT_EQ(ErrorOf([&] { ini.WriteString("Settings", "GroupName", "Sales"); }), "Unable to write to " + path);
+    EXPECT_EQ(ErrorOf([&] { ini.WriteString("Settings", "GroupName", "Sales"); }),
+              "Unable to write to " + path + ": not a regular file");
     EXPECT_EQ(fs::status(path).type(), kind == "directory" ? fs::file_type::directory : fs::file_type::fifo);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Config.ini"}));
     fs::remove(path);

@@ -139,7 +139,7 @@ TEST_F(IniFileTest, RefusedWritesRaiseTheFullPathAndKeepTheOldFile) {
     ini.WriteString("Settings", "GroupName", "New");
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path_);
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path_ + ": Permission denied");
   }
   EXPECT_EQ(Content(), "[Settings]\nGroupName=Old\n");
 
