@@ -2,12 +2,13 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/TableFilter.h"
-#include "cli/ScriptFiles.h"
+#include "cli/ScriptDirectory.h"
 #include "cli/ScriptOptions.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/Version.h"
 #include "common/ProtectedFiles.h"
+#include "common/RegularFile.h"
 #include "common/VisibleText.h"
 #include "generator/Findings.h"
 #include "generator/GenerationRun.h"
@@ -39,6 +40,19 @@ std::string TableErrorText(const TableError& e) {
   std::string where = e.Table().empty() ? "\"\"" : VisibleText(e.Table());
   if (!e.Column().empty()) where += ": column " + VisibleText(e.Column());
   return where + ": " + e.what();
+}
+
+// How a file not as the run would leave it is listed: by --check on the
+// error stream, after "quillet-script: "; a removal by --prune on the
+// output, as rm -v lists it.
+const char* StaleText(StaleFile::Kind kind, bool check) {
+  switch (kind) {
+    case StaleFile::Kind::Missing: return "quillet-script: missing: ";
+    case StaleFile::Kind::Differs: return "quillet-script: differs: ";
+    case StaleFile::Kind::Link: return "quillet-script: a symbolic link is in the place of: ";
+    case StaleFile::Kind::Removed: return check ? "quillet-script: would remove: " : "removed ";
+  }
+  return "";
 }
 
 ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
@@ -111,27 +125,46 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   // An output file appears only when every table was generated, and never
   // in place of a file the run reads or needs.
   std::optional<AtomicFile> file;
+  std::string checked;  // the script --check compares with the --output file
   const std::vector<ProtectedFile> inUse = FilesInUse(engine, &project.Database(), config.FileName());
-  if (request.outputFile) {
+  if (request.outputFile && !request.check) {
     const std::string& path = *request.outputFile;
     RefuseProtectedTarget(path, inUse);
     if (!file.emplace(path).Ok()) throw Error("Cannot create file " + path + ": " + file->Reason());
   }
   // A file per table is complete before the next table is loaded.
   std::optional<ScriptDirectory> directory;
-  if (request.outputDir) directory.emplace(*request.outputDir, tables, inUse);
+  if (request.outputDir)
+    directory.emplace(*request.outputDir, tables,
+                      request.check ? ScriptDirectory::Mode::Check : ScriptDirectory::Mode::Write, inUse);
   // Each block goes out whole; its findings follow it on the error stream.
   GenerateScript(project.Database(), tables, options, group,
                  [&](const std::string&, const TableDefinitions&, std::string_view block,
                      const std::vector<Finding>& findings) {
                    if (file) file->Write(block);
-                   else if (directory) directory->Write(block);
+                   else if (directory) directory->Put(block);
+                   else if (request.check) checked += block;
                    else Write(out, block);
                    for (const Finding& finding : findings)
                      std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
                    tablesWithFindings += findings.empty() ? 0 : 1;
                  });
   if (file && !file->Commit()) throw Error("Unable to write to " + file->Path() + ": " + file->Reason());
+  if (directory && request.prune) directory->Prune();
+  std::vector<StaleFile> stale;
+  if (directory) stale = directory->Stale();
+  if (request.check && request.outputFile) {
+    const RegularFileContent old = ReadRegularFile(*request.outputFile);
+    if (old.kind == FileKind::Missing) stale.push_back({StaleFile::Kind::Missing, *request.outputFile});
+    else if (old.kind != FileKind::Regular || old.content != checked)
+      stale.push_back({StaleFile::Kind::Differs, *request.outputFile});
+  }
+  for (const StaleFile& found : stale)
+    std::fprintf(request.check ? err : out, "%s%s\n", StaleText(found.kind, request.check),
+                 VisibleText(found.path).c_str());
+  if (request.check && !stale.empty())
+    throw Error(std::to_string(stale.size()) + (stale.size() == 1 ? " file is" : " files are") +
+                " not as this run would leave them");
   if (request.strict && tablesWithFindings > 0) throw Error(AttentionText(tablesWithFindings));
   return 0;
 }

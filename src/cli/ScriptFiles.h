@@ -1,7 +1,7 @@
-// The files of --output-dir: one per table, named after its short name.
+// The files of --output-dir: one per table, each named after its own table
+// only, so that a table's file keeps its name whatever other tables come and
+// go, and marked as written by Quillet.
 #pragma once
-
-#include "common/ProtectedFiles.h"
 
 #include <string>
 #include <string_view>
@@ -9,36 +9,22 @@
 
 namespace quillet {
 
-// One file name per table list entry, in order: the short table name with
-// "/" and NUL, and a "." at its start, made "_" ("_" for an empty name),
-// cut at a character boundary to leave the name room on every file system,
-// then ".sql". A name that an earlier one already has, ASCII letter case
-// ignored, gets "_2", "_3"... before ".sql": the first free one.
+// One file name per table list entry, in order. The name is "<owner>.<table>
+// .sql", or "<table>.sql" where the server has no owners, with "/" and NUL
+// made "_", a leading "." made "_" and an empty part "_". A name that could
+// stand for another table gets "_" and eight hexadecimal digits of a hash of
+// the exact entry text before ".sql": one with a character replaced, one cut
+// short to leave room on every file system, one whose owner holds a ".", and
+// every one of names that differ only in letter case (as a case-insensitive
+// file system would see them). No name depends on the list's order.
 std::vector<std::string> ScriptFileNames(const std::vector<std::string>& entries);
 
-// Writes each block into its own file in directory, made with its parents
-// when missing. Every file is replaced whole or not at all, as --output
-// replaces its file, and never one of the protected files; a file is
-// complete before the next one is begun.
-class ScriptDirectory {
- public:
-  // Throws Error "Cannot create directory <directory>: <reason>" when the
-  // directory cannot be made or is no directory.
-  ScriptDirectory(std::string directory, const std::vector<std::string>& entries,
-                  std::vector<ProtectedFile> protectedFiles = {});
+// The first line of each file written into an --output-dir, CR LF ended: it
+// marks the file as Quillet's, for --prune, and names the file's table entry
+// (with control characters shown visibly, so that it stays one line).
+std::string GeneratedFileMark(std::string_view entry);
 
-  // Writes the next table's block; an empty block (a table whose block is
-  // not written) makes no file. Throws Error "Cannot create file <path>:
-  // <reason>" when the file is a protected one or cannot be begun, "Unable
-  // to write to <path>: <reason>" when it cannot be finished; the file is
-  // then left as it was.
-  void Write(std::string_view block);
-
- private:
-  std::string directory_;
-  std::vector<std::string> names_;
-  std::vector<ProtectedFile> protected_;
-  std::size_t next_ = 0;
-};
+// Whether content begins with a generated file's mark.
+bool HasGeneratedFileMark(std::string_view content);
 
 }  // namespace quillet

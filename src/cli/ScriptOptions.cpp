@@ -37,10 +37,15 @@ const char* const kScriptUsage =
     "  --exact-decimals=on|off   declare decimal parameters with the column's own\n"
     "                            precision and scale instead of numeric(28,4)\n"
     "  --output=FILE             write the script to FILE instead of standard output\n"
-    "  --output-dir=DIR          write one file per table into DIR (made when missing):\n"
-    "                            the short table name with '/' and NUL and a leading\n"
-    "                            '.' made '_', then '.sql'; names alike but for letter\n"
-    "                            case get '_2', '_3'... in list order\n"
+    "  --output-dir=DIR          write one file per table into DIR (made when missing),\n"
+    "                            named OWNER.TABLE.sql (TABLE.sql where there are no\n"
+    "                            owners), each beginning with a line that marks it\n"
+    "                            as generated; see the README for the exact rules\n"
+    "  --prune                   with --output-dir: remove the marked files of DIR\n"
+    "                            that are for no table of this run, and list them\n"
+    "  --check                   write nothing: compare what --output or --output-dir\n"
+    "                            would hold, list each file missing, differing or\n"
+    "                            (with --prune) to be removed, and exit 1 if any is\n"
     "  --strict                  fail (exit status 1) when a table needs attention\n"
     "  --help                    print this text\n"
     "  --version                 print the program's version and licence\n";
@@ -102,6 +107,8 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--list") flag(), listAction = true;
     else if (name == "--all") flag(), request.all = true;
     else if (name == "--strict") flag(), request.strict = true;
+    else if (name == "--prune") flag(), request.prune = true;
+    else if (name == "--check") flag(), request.check = true;
     else if (name == "--group") request.group = needValue();
     else if (name == "--identity") request.includeIdentity = OnOff(name, needValue());
     else if (name == "--key-params") request.keyInParams = OnOff(name, needValue());
@@ -125,6 +132,8 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     throw UsageError("--group takes a name that is not empty and holds no control character");
   if (aliasesAction + listAction > 1) throw UsageError("--aliases and --list exclude each other");
   if (request.outputFile && request.outputDir) throw UsageError("--output and --output-dir exclude each other");
+  if (request.prune && !request.outputDir) throw UsageError("--prune needs --output-dir");
+  if (request.check && !request.outputFile && !request.outputDir) throw UsageError("--check needs --output or --output-dir");
   if (aliasesAction) request.action = ScriptRequest::Action::Aliases;
   else if (listAction) request.action = ScriptRequest::Action::List;
   if (request.action == ScriptRequest::Action::Generate) {

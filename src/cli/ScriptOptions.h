@@ -27,6 +27,8 @@ struct ScriptRequest {
       exactDecimals;
   std::optional<std::string> outputFile;
   std::optional<std::string> outputDir;  // one file per table there
+  bool prune = false;  // remove Quillet's files of other tables from outputDir
+  bool check = false;  // compare with the output instead of writing it
   bool strict = false;
 };
 

@@ -46,11 +46,17 @@ bool MayReplace(const struct stat& existing, const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(FollowLinks(path_)), temp_(target_ + ".XXXXXX") {
+AtomicFile::AtomicFile(std::string path, LinkRule links)
+    : path_(std::move(path)),
+      target_(links == LinkRule::Follow ? FollowLinks(path_) : path_),
+      temp_(target_ + ".XXXXXX") {
   struct stat existing {};
   const bool exists = ::lstat(target_.c_str(), &existing) == 0;
+  // A link that appears after this look is no danger either: the rename
+  // replaces the link itself, never the file it leads to.
   if (exists && !MayReplace(existing, target_)) {
-    if (S_ISDIR(existing.st_mode)) reason_ = std::strerror(EISDIR);
+    if (S_ISLNK(existing.st_mode)) reason_ = "it is a symbolic link, left as it is";
+    else if (S_ISDIR(existing.st_mode)) reason_ = std::strerror(EISDIR);
     else if (!S_ISREG(existing.st_mode)) reason_ = "not a regular file";
     else reason_ = std::strerror(::access(target_.c_str(), W_OK) != 0 ? errno : EACCES);
     return;

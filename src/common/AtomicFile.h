@@ -10,6 +10,12 @@
 
 namespace quillet {
 
+// What a symbolic link in the file's place stands for.
+enum class LinkRule {
+  Follow,  // the file it leads to, which is replaced; the link stays
+  Refuse,  // nothing to write through: the file is refused, link and target untouched
+};
+
 class AtomicFile {
  public:
   // Creates the temporary file with the target's permissions (or 0666 less
@@ -17,9 +23,9 @@ class AtomicFile {
   // the target exists but may not be replaced: anything but a regular file,
   // or a file without any write permission or that the user may not write
   // (renaming over it would overrule that, for a privileged user too). A
-  // path that is a symbolic link stands for the file it leads to: that file
-  // is replaced and the link stays.
-  explicit AtomicFile(std::string path);
+  // path that is a symbolic link is handled as links says; Refuse gives the
+  // reason "it is a symbolic link, left as it is".
+  explicit AtomicFile(std::string path, LinkRule links = LinkRule::Follow);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

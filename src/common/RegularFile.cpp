@@ -14,13 +14,13 @@ FileKind KindOfFailure(int error) {
 
 }  // namespace
 
-RegularFileContent ReadRegularFile(const std::string& path) {
+RegularFileContent ReadRegularFile(const std::string& path, bool followLinks) {
   RegularFileContent result;
   // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     result.error = errno;
-    result.kind = KindOfFailure(errno);
+    result.kind = errno == ELOOP && !followLinks ? FileKind::NotRegular : KindOfFailure(errno);
     return result;
   }
   struct stat info {};

@@ -22,8 +22,9 @@ struct RegularFileContent {
 
 // The whole content of the file at path. Opens without blocking, checks
 // with fstat that what was opened is a regular file, then reads it to its
-// end; a read error makes it Unreadable with no content.
-RegularFileContent ReadRegularFile(const std::string& path);
+// end; a read error makes it Unreadable with no content. With followLinks
+// false a symbolic link at path is not opened: it is NotRegular, error ELOOP.
+RegularFileContent ReadRegularFile(const std::string& path, bool followLinks = true);
 
 // What path names now: the check to make before handing a name to a library
 // that opens the file itself.

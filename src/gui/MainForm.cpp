@@ -160,7 +160,10 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   FilterEdit = new QLineEdit;
   FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
   FilterEdit->setPlaceholderText(QStringLiteral("Filter tables"));
-  FilterEdit->setToolTip(QStringLiteral("Shows the tables whose names contain this text; * and ? make it a pattern"));
+  FilterEdit->setToolTip(
+      QStringLiteral("Shows the tables whose names contain this text, letter case ignored.\n"
+                     "With * or ? it is a pattern for the whole name: * stands for any run of characters, "
+                     "? for exactly one character."));
   FilterEdit->setClearButtonEnabled(true);
   connect(FilterEdit, &QLineEdit::textChanged, this, &TMainForm::FilterChanged);
   FilterCount = new QLabel;

@@ -1,4 +1,5 @@
 // quillet-script run as a process, on SQLite databases made by the tests.
+#include "cli/ScriptFiles.h"
 #include "cli/ScriptFixture.h"
 #include "cli/ScriptOptions.h"
 #include "support/Process.h"
@@ -261,17 +262,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The file each table of the test database gets: the short name made safe,
-// and "_2" for the one of a/b and A_B that comes second in the list.
-std::map<std::string, std::string> ExpectedFiles(const std::vector<std::string>& list) {
-  std::map<std::string, std::string> files = {{"Alpha", "Alpha.sql"},    {"Audit", "Audit.sql"},
-                                              {"beta", "beta.sql"},      {"Customer", "Customer.sql"},
-                                              {"\"..hidden\"", "_.hidden.sql"}, {"Broken", "Broken.sql"}};
-  const bool slashFirst = std::find(list.begin(), list.end(), "a/b") < std::find(list.begin(), list.end(), "A_B");
-  files["a/b"] = slashFirst ? "a_b.sql" : "a_b_2.sql";
-  files["A_B"] = slashFirst ? "A_B_2.sql" : "A_B.sql";
-  return files;
-}
+// The file each table of the test database gets: its name, or where that
+// was changed (a/b, ..hidden) the name changed and a hash of the entry.
+const std::map<std::string, std::string> kFiles = {
+    {"Alpha", "Alpha.sql"},   {"Audit", "Audit.sql"},   {"beta", "beta.sql"},
+    {"Customer", "Customer.sql"}, {"Broken", "Broken.sql"}, {"\"..hidden\"", "_.hidden_d7c45d09.sql"},
+    {"a/b", "a_b_0468cf61.sql"}, {"A_B", "A_B.sql"}};
+
+// What a table's file holds: the mark, then the table's block.
+std::string FileOf(const std::string& table, const std::string& block) { return GeneratedFileMark(table) + block; }
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -285,7 +284,7 @@ TEST_F(ScriptCommand, OutputDirectoryHoldsOneFilePerTable) {
                 "create table \"..hidden\" (id integer primary key, x text);");  // listed as "..hidden" 
   const std::vector<std::string> list = Lines(Run({"-AShop", "--list"}).out);
   ASSERT_EQ(list.size(), 7u);
-  const std::map<std::string, std::string> files = ExpectedFiles(list);
+  const std::map<std::string, std::string>& files = kFiles;
   const std::string out = dir / "out/sql";  // made with its parent
 
   for (const std::string select : {"--select=on", "--select=off"}) {  // the second run replaces the first's files
@@ -299,9 +298,9 @@ TEST_F(ScriptCommand, OutputDirectoryHoldsOneFilePerTable) {
     std::string joined;
     for (const std::string& table : list) {
       SCOPED_TRACE(table);
-      const std::string file = ReadFile(out + "/" + files.at(table));
-      EXPECT_EQ(file, Run({"-AShop", select, table}).out);
-      joined += file;
+      const std::string block = Run({"-AShop", select, table}).out;
+      EXPECT_EQ(ReadFile(out + "/" + files.at(table)), FileOf(table, block));
+      joined += block;
       names.push_back(files.at(table));
     }
     EXPECT_EQ(joined, whole.out);
@@ -324,17 +323,14 @@ TEST_F(ScriptCommand, OutputDirectoryCutsLongNames) {
   const std::string out = dir / "out";
   const ProcessResult r = Run({"-ALong", "--all", "--output-dir=" + out});
   EXPECT_EQ(r.status, 0) << r.err;
-  // The first of the two x names gets the plain file.
-  const bool xsFirst = std::find(list.begin(), list.end(), xs) < std::find(list.begin(), list.end(), xs.substr(1) + "y");
-  const std::string euros78 = euros.substr(0, 78 * 3);
   const std::map<std::string, std::string> files = {
-      {xs, xsFirst ? std::string(236, 'x') + ".sql" : std::string(234, 'x') + "_2.sql"},
-      {xs.substr(1) + "y", xsFirst ? std::string(234, 'x') + "_2.sql" : std::string(236, 'x') + ".sql"},
-      {euros, euros78 + ".sql"},
+      {xs, std::string(227, 'x') + "_3134d2c5.sql"},
+      {xs.substr(1) + "y", std::string(227, 'x') + "_3134d112.sql"},
+      {euros, euros.substr(0, 75 * 3) + "_1b89d205.sql"},
   };
   std::vector<std::string> names;
   for (const auto& [table, file] : files) {
-    EXPECT_EQ(ReadFile(out + "/" + file), Run({"-ALong", table}).out);
+    EXPECT_EQ(ReadFile(out + "/" + file), FileOf(table, Run({"-ALong", table}).out));
     names.push_back(file);
   }
   EXPECT_EQ(testing::Names(out), Sorted(names));
@@ -346,7 +342,7 @@ TEST_F(ScriptCommand, OutputDirectoryCutsLongNames) {
 TEST_F(ScriptCommand, OutputDirectoryFailingMidway) {
   ExecuteSqlite(dir / "shop.db", "create table Broken (id integer primary key, big varchar(9000));");
   const std::vector<std::string> list = Lines(Run({"-AShop", "--list"}).out);
-  const std::map<std::string, std::string> files = ExpectedFiles(list);
+  const std::map<std::string, std::string>& files = kFiles;
   const std::vector<std::string> good = {"Alpha", "Audit", "beta", "Customer"};
 
   struct Case {
@@ -380,7 +376,7 @@ TEST_F(ScriptCommand, OutputDirectoryFailingMidway) {
     if (c.directoryInItsPlace) names.push_back(files.at(c.failing));
     for (auto table = list.begin(); table != failing; ++table) {
       if (std::find(good.begin(), good.end(), *table) == good.end()) continue;
-      EXPECT_EQ(ReadFile(out + "/" + files.at(*table)), Run({"-AShop", *table}).out) << *table;
+      EXPECT_EQ(ReadFile(out + "/" + files.at(*table)), FileOf(*table, Run({"-AShop", *table}).out)) << *table;
       names.push_back(files.at(*table));
     }
     EXPECT_EQ(testing::Names(out), Sorted(names));

@@ -2,40 +2,93 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace quillet {
 namespace {
 
-TEST(ScriptFileNames, ShortNamesMadeSafeAndUnique) {
+// The suffixes below are the FNV-1a hashes of the entry texts, worked out
+// apart from this code: a name that changed between versions would leave
+// every project's files stale.
+TEST(ScriptFileNames, EachNameComesFromItsOwnTable) {
   const std::string euro = "\xe2\x82\xac";  // three bytes in UTF-8
-  std::string euros;
-  for (int i = 0; i < 100; ++i) euros += euro;
-  std::string euros78;
-  for (int i = 0; i < 78; ++i) euros78 += euro;
+  std::string euros100, euros74;
+  for (int i = 0; i < 100; ++i) euros100 += euro;
+  for (int i = 0; i < 74; ++i) euros74 += euro;
 
   struct Case {
     const char* what;
     std::vector<std::string> entries;
     std::vector<std::string> names;
   } cases[] = {
-      {"plain", {"dbo.Customer", "Orders", "a.b.c"}, {"Customer.sql", "Orders.sql", "b.c.sql"}},
-      {"letter case", {"dbo.Customer", "sales.customer", "CUSTOMER", "x.Customer"},
-       {"Customer.sql", "customer_2.sql", "CUSTOMER_3.sql", "Customer_4.sql"}},
-      {"unsafe", {"a/b", "dbo..hidden", "dbo...", "dbo..", std::string("x\0y", 3), "dbo./"},
-       {"a_b.sql", "_hidden.sql", "_..sql", "_.sql", "x_y.sql", "__2.sql"}},
-      // Everything up to the first "." is the owner.
-      {"owner only", {".hidden", "..x", "."}, {"hidden.sql", "_x.sql", "_.sql"}},
-      {"empty", {"dbo.", "", "dbo._"}, {"_.sql", "__2.sql", "__3.sql"}},
-      {"a made name meets a real one", {"a/b", "A_B", "a_b_2"}, {"a_b.sql", "A_B_2.sql", "a_b_2_2.sql"}},
-      {"unsafe names collide", {"x/y", "x_y", "x\\y"}, {"x_y.sql", "x_y_2.sql", "x\\y.sql"}},
-      {"only ASCII letters fold", {"\xc3\xa9", "\xc3\x89"}, {"\xc3\xa9.sql", "\xc3\x89.sql"}},
-      {"long", {std::string(300, 'x'), std::string(299, 'x') + "y"},
-       {std::string(236, 'x') + ".sql", std::string(234, 'x') + "_2.sql"}},
-      {"long, cut between characters", {"dbo." + euros}, {euros78 + ".sql"}},
+      {"owner and table", {"dbo.Customer", "Orders", "a.\"b.c\""}, {"dbo.Customer.sql", "Orders.sql", "a.b.c.sql"}},
+      {"owners keep alike tables apart", {"dbo.Customer", "sales.customer", "x.Customer"},
+       {"dbo.Customer.sql", "sales.customer.sql", "x.Customer.sql"}},
+      {"letter case alone", {"Customer", "CUSTOMER", "Orders"},
+       {"Customer_85070c19.sql", "CUSTOMER_b90b7bf9.sql", "Orders.sql"}},
+      {"letter case of any script", {"\xc3\x84", "\xc3\xa4"}, {"\xc3\x84_b717df22.sql", "\xc3\xa4_b7181582.sql"}},
+      {"replaced characters", {"a/b", "a_b", std::string("x\0y", 3), "dbo./"},
+       {"a_b_0468cf61.sql", "a_b.sql", "x_y_7ece6914.sql", "dbo.__2e2671e3.sql"}},
+      {"hidden and empty names", {"\"..hidden\"", "\"\"", "dbo.\"\""},
+       {"_.hidden_d7c45d09.sql", "__b4949e25.sql", "dbo.__6b738142.sql"}},
+      {"an owner with a full stop reads two ways", {"\"x.y\".z", "x.\"y.z\""}, {"x.y.z_73020aa4.sql", "x.y.z.sql"}},
+      {"a made name meets a real one", {"a/b", "a_b_0468cf61"}, {"a_b_e620c3190468cf61.sql", "a_b_0468cf61.sql"}},
+      {"cut short", {std::string(300, 'x'), std::string(299, 'x') + "y"},
+       {std::string(227, 'x') + "_1ba85555.sql", std::string(227, 'x') + "_1ba853a2.sql"}},
+      {"cut between characters", {"dbo." + euros100}, {"dbo." + euros74 + "_aac4e8ee.sql"}},
+      {"just long enough", {std::string(236, 'x')}, {std::string(236, 'x') + ".sql"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ScriptFileNames(c.entries), c.names);
   }
+}
+
+// A table's file keeps its name whatever other tables come, go or move in
+// the list, and no two files of a run share a name, letter case aside.
+TEST(ScriptFileNames, NamesStayPutAndApart) {
+  std::vector<std::string> schemas;
+  for (int i = 1; i <= 40; ++i) schemas.push_back("s" + std::to_string(i) + ".Customer");
+  const std::vector<std::string> awkward = {"a/b", "a_b", "A_B", "Customer", "customer", "\"x.y\".z", "x.\"y.z\"",
+                                            "\"\"", "\"..hidden\"", "_.hidden", std::string(300, 'x')};
+  std::vector<std::string> all = schemas;
+  all.insert(all.end(), awkward.begin(), awkward.end());
+
+  std::map<std::string, std::string> nameOf;
+  const std::vector<std::string> names = ScriptFileNames(all);
+  for (std::size_t i = 0; i < all.size(); ++i) nameOf[all[i]] = names[i];
+
+  std::vector<std::string> reordered = all;
+  std::reverse(reordered.begin(), reordered.end());
+  reordered.insert(reordered.begin() + 5, "s41.Customer");
+  const std::vector<std::string> again = ScriptFileNames(reordered);
+  std::set<std::string> folded;
+  for (std::size_t i = 0; i < reordered.size(); ++i) {
+    SCOPED_TRACE(reordered[i]);
+    if (nameOf.count(reordered[i])) {
+      EXPECT_EQ(again[i], nameOf[reordered[i]]);
+    }
+    std::string lower = again[i];
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(folded.insert(lower).second) << again[i];
+  }
+  EXPECT_EQ(nameOf["s10.Customer"], "s10.Customer.sql");
+  // Alone, a table has the name it has among others unless letter case alone
+  // set it apart from one of them.
+  for (const std::string entry : {"s10.Customer", "a/b", "\"x.y\".z", "x.\"y.z\""})
+    EXPECT_EQ(ScriptFileNames({entry}), std::vector<std::string>{nameOf[entry]}) << entry;
+}
+
+TEST(GeneratedFileMark, NamesTheEntryOnOneLine) {
+  EXPECT_EQ(GeneratedFileMark("dbo.Customer"),
+            "-- Generated by Quillet from table dbo.Customer; a rerun replaces this file.\r\n");
+  const std::string twoLines = GeneratedFileMark("a\nb");
+  EXPECT_EQ(twoLines.find('\n'), twoLines.size() - 1);
+  EXPECT_TRUE(HasGeneratedFileMark(twoLines + "\r\n/* a\\nb procedures */"));
+  EXPECT_FALSE(HasGeneratedFileMark("\r\n/* Customer procedures */\r\n"));
+  EXPECT_FALSE(HasGeneratedFileMark(" -- Generated by Quillet from table x"));
 }
 
 }  // namespace
