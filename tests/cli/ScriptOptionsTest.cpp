@@ -107,6 +107,10 @@ TEST(ScriptOptions, UsageErrors) {
       {"--all", "--exact-decimals=1"},
       {"--match="},
       {""},
+      {"--all", "--prune"},
+      {"--all", "--prune", "--output=a.sql"},
+      {"--all", "--check"},
+      {"--all", "--check=1", "--output=a.sql"},
   };
   for (const auto& arguments : bad) EXPECT_THROW(ParseScriptArguments(arguments), UsageError) << ::testing::PrintToString(arguments);
 }
