@@ -21,7 +21,32 @@ std::atomic<int> slotState[kSlots];
 char slotPath[kSlots][kPathSpace];
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slot states");
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, but SIGKILL and
+// SIGSTOP, which no handler sees: the terminal's and kill's, a pipe with no
+// reader, timers, the user signals, limits reached, faults, and the
+// real-time signals (whose numbers are known only at run time).
+constexpr int kFixedSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                                 SIGPWR,
+#endif
+};
+
+// The signals above as a set, made once before any handler is installed.
+const sigset_t& FatalSignals() {
+  static const sigset_t set = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : kFixedSignals) sigaddset(&signals, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+    return signals;
+  }();
+  return set;
+}
 
 extern "C" void RemoveTemporaryFilesAndDie(int signal) {
   const int savedErrno = errno;
@@ -37,14 +62,15 @@ extern "C" void RemoveTemporaryFilesAndDie(int signal) {
 }
 
 void InstallHandlers() {
-  for (const int signal : kSignals) {
+  const sigset_t& fatal = FatalSignals();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&fatal, signal) != 1) continue;
     struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) != 0) continue;
     if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction handler {};
     handler.sa_handler = RemoveTemporaryFilesAndDie;
-    sigemptyset(&handler.sa_mask);
-    for (const int other : kSignals) sigaddset(&handler.sa_mask, other);
+    handler.sa_mask = fatal;
     ::sigaction(signal, &handler, nullptr);
   }
 }
@@ -67,10 +93,8 @@ int RemoveOnSignal(const char* path) {
 }
 
 int CreateRemovedOnSignal(char* pathTemplate, int& ticket) {
-  sigset_t fatal, previous;
-  sigemptyset(&fatal);
-  for (const int signal : kSignals) sigaddset(&fatal, signal);
-  ::pthread_sigmask(SIG_BLOCK, &fatal, &previous);
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &FatalSignals(), &previous);
   const int fd = ::mkstemp(pathTemplate);
   const int savedErrno = errno;
   ticket = fd < 0 ? -1 : RemoveOnSignal(pathTemplate);
