@@ -97,12 +97,15 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
       else return false;
       return true;
     };
-    if (name == "--aliases" || name == "--list" || name == "--all" || name == "--strict") {
+    if (name == "--aliases" || name == "--list" || name == "--all" || name == "--strict" || name == "--prune" ||
+        name == "--check") {
       if (value) return std::nullopt;
       if (name == "--aliases") aliases = true;
       if (name == "--list") list = true;
       if (name == "--all") request.all = true;
       if (name == "--strict") request.strict = true;
+      if (name == "--prune") request.prune = true;
+      if (name == "--check") request.check = true;
     } else if (name == "--group" && value) {
       request.group = value;
     } else if (name == "--output" && value) {
@@ -135,6 +138,8 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
   request.password = LastSwitch(switches, 'P').value_or("");
   if (list && aliases) return std::nullopt;
   if (request.outputFile && request.outputDir) return std::nullopt;
+  if (request.prune && !request.outputDir) return std::nullopt;
+  if (request.check && !request.outputFile && !request.outputDir) return std::nullopt;
   // An empty table name, or a group no grant line can hold.
   for (const std::string& table : request.tables)
     if (table.empty()) return std::nullopt;
@@ -157,7 +162,7 @@ bool SameRequest(const ScriptRequest& a, const ScriptRequest& b) {
          a.keyInParams == b.keyInParams && a.keyAsOutput == b.keyAsOutput && a.deleteByKeyOnly == b.deleteByKeyOnly &&
          a.includeSelect == b.includeSelect && a.scopeIdentity == b.scopeIdentity &&
          a.exactDecimals == b.exactDecimals && a.outputFile == b.outputFile &&
-         a.outputDir == b.outputDir && a.strict == b.strict;
+         a.outputDir == b.outputDir && a.prune == b.prune && a.check == b.check && a.strict == b.strict;
 }
 
 std::string Joined(const std::vector<std::string>& arguments) {
