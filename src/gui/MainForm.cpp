@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QStringListModel>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -246,7 +247,6 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   statusText_->setObjectName(QStringLiteral("StatusText"));
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   statusBar()->setSizeGripEnabled(true);
-  statusBar()->addWidget(statusText_, 1);
   // A run's progress takes the status text's place while it goes on.
   RunProgress = new QProgressBar;
   RunProgress->setObjectName(QStringLiteral("RunProgress"));
@@ -260,12 +260,16 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   CancelRunBtn->setToolTip(QStringLiteral("Stop the run (Esc)"));
   CancelRunBtn->setFocusPolicy(Qt::NoFocus);
   connect(CancelRunBtn, &QToolButton::clicked, this, &TMainForm::CancelRun);
-  statusBar()->addWidget(RunProgress);
-  statusBar()->addWidget(RunText, 1);
-  statusBar()->addWidget(CancelRunBtn);
-  RunProgress->hide();
-  RunText->hide();
-  CancelRunBtn->hide();
+  runPage_ = new QWidget;
+  auto* runRow = new QHBoxLayout(runPage_);
+  runRow->setContentsMargins(0, 0, 0, 0);
+  runRow->addWidget(RunProgress);
+  runRow->addWidget(RunText, 1);
+  runRow->addWidget(CancelRunBtn);
+  statusPages_ = new QStackedWidget;
+  statusPages_->addWidget(statusText_);
+  statusPages_->addWidget(runPage_);
+  statusBar()->addWidget(statusPages_, 1);
   runTimer_ = new QTimer(this);
   runTimer_->setSingleShot(true);
   connect(runTimer_, &QTimer::timeout, this, &TMainForm::RunTick);
@@ -538,10 +542,9 @@ void TMainForm::ShowRunning(bool running) {
   saveAction_->setEnabled(!running);
   optionsAction_->setEnabled(!running);
   cancelAction_->setEnabled(running);
-  statusText_->setVisible(!running);
-  RunProgress->setVisible(running);
-  RunText->setVisible(running);
-  CancelRunBtn->setVisible(running);
+  statusPages_->setCurrentWidget(running ? runPage_ : static_cast<QWidget*>(statusText_));
+  // A word told before the run would hide its progress.
+  if (running) statusBar()->clearMessage();
 }
 
 void TMainForm::FilterChanged() {

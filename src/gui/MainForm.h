@@ -22,6 +22,7 @@
 class QAction;
 class QLabel;
 class QProgressBar;
+class QStackedWidget;
 class QTimer;
 class QListWidget;
 class QListWidgetItem;
@@ -160,7 +161,12 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   QSplitter* Splitter;
   ScriptPane* Memo;
   FindBar* findBar_;
+  // The status line's own part: the status text, or a run's progress while
+  // it goes on, as pages of one widget, so that a told message covers
+  // whichever shows and nothing else ever changes its visibility.
+  QStackedWidget* statusPages_;
   QLabel* statusText_;
+  QWidget* runPage_;
   QProgressBar* RunProgress;
   QLabel* RunText;
   QToolButton* CancelRunBtn;
