@@ -27,9 +27,12 @@ void BackgroundRun::Work(std::stop_token stop, std::vector<std::string> entries,
         [&](const std::string& entry, const TableDefinitions&, std::string_view block,
             const std::vector<Finding>& findings) {
           Finished finished{entry, std::string(block), findings};
-          const std::lock_guard lock(mutex_);
+          std::unique_lock lock(mutex_);
+          readyBytes_ += finished.text.size();
           ready_.push_back(std::move(finished));
           ++done_;
+          // A cancel ends the wait too, and the run after it.
+          taken_.wait(lock, stop, [this] { return readyBytes_ < kMaxWaitingBytes; });
         },
         stop);
   } catch (...) {
@@ -55,15 +58,6 @@ void BackgroundRun::Cancel() {
   connection_.Interrupt();
 }
 
-std::size_t BackgroundRun::ScriptRoom(std::size_t written, std::size_t done, std::size_t total,
-                                      std::size_t reserved) {
-  if (done == 0 || done >= total) return 0;
-  const double forecast = static_cast<double>(written) / static_cast<double>(done) * static_cast<double>(total);
-  const auto needed = static_cast<std::size_t>(forecast / 8 * 9);
-  if (needed <= reserved) return 0;
-  return std::max(needed, reserved + reserved / 2);
-}
-
 bool BackgroundRun::Cancelled() const {
   const std::lock_guard lock(mutex_);
   return cancelled_;
@@ -80,10 +74,12 @@ BackgroundRun::Portion BackgroundRun::Take(std::size_t maxBytes) {
       taken.push_back(std::move(ready_.front()));
       ready_.pop_front();
     }
+    readyBytes_ -= bytes;
     portion.done = done_ - ready_.size();
     portion.finished = ended_ && ready_.empty();
     if (portion.finished) portion.error = error_;
   }
+  taken_.notify_one();
   // The copying happens outside the lock, so that the worker never waits
   // for it.
   std::size_t bytes = 0;

@@ -7,6 +7,7 @@
 #include "generator/ProcedureOptions.h"
 
 #include <cstddef>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -54,22 +55,19 @@ class BackgroundRun {
 
   // Moves out the finished blocks not yet taken, whole, in order: at least
   // one when there are any, and no more than fit in maxBytes beyond the
-  // first. Never waits for the worker.
+  // first. Never waits for the worker. The worker waits while the blocks
+  // not yet taken hold kMaxWaitingBytes or more, so that a slow taker never
+  // has the whole script twice in memory.
+  static constexpr std::size_t kMaxWaitingBytes = 4 * 1024 * 1024;
   Portion Take(std::size_t maxBytes);
 
   // Whether the last Take left finished blocks behind.
   bool HasMore() const;
 
-  // Waits until the worker has ended.
+  // Waits until the worker has ended: after Cancel, or with the blocks
+  // taken as they come.
   void Wait();
 
-  // The room a pane should make for the whole script, as far as the blocks
-  // so far foretell it: written bytes for done of total tables, with an
-  // eighth to spare. Zero while nothing is known, after the last table, and
-  // when reserved bytes are room enough. A forecast that outgrows its room
-  // gets at least half as much again, so that a script that keeps
-  // outgrowing its forecasts is moved a few times only.
-  static std::size_t ScriptRoom(std::size_t written, std::size_t done, std::size_t total, std::size_t reserved);
 
  private:
   struct Finished {
@@ -82,7 +80,9 @@ class BackgroundRun {
   Connection& connection_;
   const std::size_t total_;
   mutable std::mutex mutex_;
+  std::condition_variable_any taken_;  // the taker took blocks
   std::deque<Finished> ready_;  // guarded by mutex_
+  std::size_t readyBytes_ = 0;  // guarded by mutex_: the text in ready_
   std::size_t done_ = 0;        // guarded by mutex_
   bool ended_ = false;          // guarded by mutex_
   std::exception_ptr error_;    // guarded by mutex_

@@ -412,6 +412,7 @@ void TMainForm::Button1Click() {
     // stay disabled until the run ends.
     options_ = ReadProcedureOptions(config_);
     runTables_ = ChosenTables();
+    forecast_ = ScriptForecast(runTables_.size());
     findings_.clear();
     blockLines_.clear();
     ShowFindings();
@@ -445,7 +446,7 @@ void TMainForm::TakePortions() {
   // Room for the script as far as the tables so far foretell it, made in a
   // turn of its own: the system's memory is slow to touch the first time.
   if (!roomRefused_)
-    if (const std::size_t room = BackgroundRun::ScriptRoom(Memo->Length(), runDone_, runTables_.size(), runRoom_)) {
+    if (const std::size_t room = forecast_.Room(runRoom_, kTickBytes + kPortionBytes)) {
       roomRefused_ = !Memo->Reserve(room);
       runRoom_ = room;
       runTimer_->start(0);
@@ -477,6 +478,7 @@ void TMainForm::TakePortions() {
 
 void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
   for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  forecast_.Add(portion.done - runDone_, portion.text.size());
   runDone_ = portion.done;
   if (portion.text.empty()) return;
   // Each block opens with an empty line; its comment line follows.

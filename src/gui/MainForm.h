@@ -6,6 +6,7 @@
 #include "generator/Findings.h"
 #include "generator/ProcedureOptions.h"
 #include "generator/ProcedureScript.h"
+#include "generator/ScriptForecast.h"
 #include "gui/SaveDialog.h"
 #include "session/ProjectData.h"
 #include "settings/IniFile.h"
@@ -146,6 +147,7 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   std::unique_ptr<BackgroundRun> run_;       // the run going on, if any
   std::vector<std::string> runTables_;       // its tables, in order
   std::size_t runDone_ = 0;                  // its tables in the pane
+  ScriptForecast forecast_{0};               // of its script's size
   std::size_t runRoom_ = 0;                  // the room the pane has made for it
   bool roomRefused_ = false;                 // no more room to be had in this run
   std::unique_ptr<BackgroundRun> stopping_;  // a cancelled run whose worker may still be ending

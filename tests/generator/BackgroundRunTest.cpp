@@ -199,21 +199,36 @@ TEST(BackgroundRun, CancelInterruptsAReadThatWaitsForALock) {
   EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
 }
 
-TEST(BackgroundRun, ScriptRoomFollowsTheForecastWithRoomToSpare) {
-  struct Case {
-    const char* name;
-    std::size_t written, done, total, reserved;
-    std::size_t room;
-  } cases[] = {
-      {"nothing known yet", 0, 0, 100, 0, 0},
-      {"after the last table", 8000, 100, 100, 0, 0},
-      {"the forecast and an eighth", 800, 10, 100, 0, 9000},
-      {"room enough", 800, 10, 100, 9000, 0},
-      {"outgrown a little: half as much again", 880, 10, 100, 9000, 13500},
-      {"outgrown a lot: the forecast", 8000, 10, 100, 9000, 90000},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(BackgroundRun::ScriptRoom(c.written, c.done, c.total, c.reserved), c.room) << c.name;
+// A taker that falls behind holds the worker once the blocks waiting reach
+// their limit, instead of the whole script piling up; taken, they are all
+// there, in order.
+TEST(BackgroundRun, AWorkerAheadOfItsTakerWaits) {
+  TempDir dir;
+  std::string sql = "BEGIN;";
+  for (int i = 1; i <= 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "t%03d", i);
+    sql += std::string("CREATE TABLE ") + name + " (id INTEGER PRIMARY KEY";
+    for (int c = 1; c <= 60; ++c) sql += ", note_" + std::to_string(c) + " VARCHAR(40)";
+    sql += ");";
+  }
+  ExecuteSqlite(dir / "db.sqlite", sql + "COMMIT;");
+  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"));
+  const std::string whole = Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(1000));
+  ASSERT_GT(whole.size(), BackgroundRun::kMaxWaitingBytes + 1024 * 1024);
+
+  BackgroundRun run(*connection, Entries(1000), {}, "Clerks");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the whole script, were nothing holding the worker
+  BackgroundRun::Portion first = run.Take(whole.size());
+  EXPECT_FALSE(first.finished);
+  EXPECT_LT(first.text.size(), BackgroundRun::kMaxWaitingBytes + 16 * 1024);  // the limit and one block
+  std::string text = first.text;
+  for (BackgroundRun::Portion portion = first; !portion.finished;) {
+    portion = run.Take(256 * 1024);
+    text += portion.text;
+    if (!portion.finished && !run.HasMore()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(text, whole);
 }
 
 TEST(BackgroundRun, EndingTheObjectMidwayCancelsAndWaits) {

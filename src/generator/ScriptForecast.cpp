@@ -1,0 +1,27 @@
+#include "generator/ScriptForecast.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+void ScriptForecast::Add(std::size_t tables, std::size_t bytes) {
+  done_ += tables;
+  written_ += bytes;
+  if (done_ - windowDone_ < kWindow) return;
+  latestRate_ = static_cast<double>(written_ - windowWritten_) / static_cast<double>(done_ - windowDone_);
+  windowDone_ = done_;
+  windowWritten_ = written_;
+}
+
+std::size_t ScriptForecast::Room(std::size_t reserved, std::size_t coming) const {
+  if (done_ >= total_ || done_ < std::min(total_, kWindow)) return 0;
+  // Room made once is kept until the text would outgrow it: by then the
+  // latest tables tell how the rest of the list goes, and a list whose
+  // tables widen is moved once, not at each step of its widening.
+  if (reserved > 0 && written_ + coming <= reserved) return 0;
+  const double rate = std::max(static_cast<double>(written_) / static_cast<double>(done_), latestRate_);
+  const double forecast = static_cast<double>(written_) + rate * static_cast<double>(total_ - done_);
+  return static_cast<std::size_t>(forecast / 16 * 17) + coming;
+}
+
+}  // namespace quillet
