@@ -108,8 +108,9 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
   // The concurrency check compares the table's row version, when it has one.
   const UndescribedColumn* rowVersion = options.Concurrency ? RowVersionColumn(table) : nullptr;
   const std::string checkedWhere =
-      rowVersion ? where + " and " + SqlIdentifier(rowVersion->Name) + " = " + RowVersionParameter(*rowVersion, parameters)
-                 : where;
+      rowVersion
+          ? where + " and " + SqlIdentifier(rowVersion->Name) + " = " + RowVersionParameter(*rowVersion, parameters)
+          : where;
 
   w.AddBlankLine();
   w.AddFormattedLine("/* %s procedures */", {CommentText(shortName)});

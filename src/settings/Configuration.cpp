@@ -20,11 +20,11 @@ ProcedureOptions ReadProcedureOptions(const IniFile& config) {
   options.ExactDecimals = config.ReadBool(kOptionsSection, kExactDecimalsKey, defaults.ExactDecimals);
   // A style this program does not know (a newer one, a slip of the hand)
   // is the classic one, which every server runs.
-  const std::int32_t style =
-      config.ReadInteger(kOptionsSection, kScriptStyleKey, static_cast<std::int32_t>(defaults.Style));
-  if (style == static_cast<std::int32_t>(ScriptStyle::CreateOrAlter)) options.Style = ScriptStyle::CreateOrAlter;
-  else if (style == static_cast<std::int32_t>(ScriptStyle::CreateThenAlter)) options.Style = ScriptStyle::CreateThenAlter;
-  else options.Style = ScriptStyle::Classic;
+  switch (config.ReadInteger(kOptionsSection, kScriptStyleKey, static_cast<std::int32_t>(defaults.Style))) {
+    case static_cast<std::int32_t>(ScriptStyle::CreateOrAlter): options.Style = ScriptStyle::CreateOrAlter; break;
+    case static_cast<std::int32_t>(ScriptStyle::CreateThenAlter): options.Style = ScriptStyle::CreateThenAlter; break;
+    default: options.Style = ScriptStyle::Classic;
+  }
   options.SchemaProcedures = config.ReadBool(kOptionsSection, kSchemaProceduresKey, defaults.SchemaProcedures);
   options.NoCount = config.ReadBool(kOptionsSection, kNoCountKey, defaults.NoCount);
   options.Concurrency = config.ReadBool(kOptionsSection, kConcurrencyKey, defaults.Concurrency);
