@@ -184,12 +184,13 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
           "the parameter " + VisibleText(parameter) + " of column " + VisibleText(checked->Name) + " is " +
               BeyondIdentifierLimit(parameterLength));
   }
-  for (const UndescribedColumn& column : table.Undescribed)
-    if (&column != checked)
-      add(FindingKind::UndescribedColumn, column.Name,
+  for (const UndescribedColumn& column : table.Undescribed) {
+    if (&column == checked) continue;
+    add(FindingKind::UndescribedColumn, column.Name,
         "column " + VisibleText(column.Name) + " (" +
             (column.ServerType.empty() ? "unknown type" : VisibleText(column.ServerType)) +
             ") has no parameter type and is left out of the procedures");
+  }
   return findings;
 }
 
