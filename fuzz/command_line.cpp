@@ -129,6 +129,17 @@ std::optional<ScriptRequest> ExpectedRequest(const std::vector<std::string>& arg
       if (!onOff(request.scopeIdentity)) return std::nullopt;
     } else if (name == "--exact-decimals") {
       if (!onOff(request.exactDecimals)) return std::nullopt;
+    } else if (name == "--schema-procedures") {
+      if (!onOff(request.schemaProcedures)) return std::nullopt;
+    } else if (name == "--nocount") {
+      if (!onOff(request.noCount)) return std::nullopt;
+    } else if (name == "--concurrency") {
+      if (!onOff(request.concurrency)) return std::nullopt;
+    } else if (name == "--style") {
+      if (value == "classic") request.style = ScriptStyle::Classic;
+      else if (value == "create-or-alter") request.style = ScriptStyle::CreateOrAlter;
+      else if (value == "create-then-alter") request.style = ScriptStyle::CreateThenAlter;
+      else return std::nullopt;
     } else {
       return std::nullopt;  // unknown, or a value option without its value
     }
@@ -161,7 +172,8 @@ bool SameRequest(const ScriptRequest& a, const ScriptRequest& b) {
          a.includeIdentity == b.includeIdentity &&
          a.keyInParams == b.keyInParams && a.keyAsOutput == b.keyAsOutput && a.deleteByKeyOnly == b.deleteByKeyOnly &&
          a.includeSelect == b.includeSelect && a.scopeIdentity == b.scopeIdentity &&
-         a.exactDecimals == b.exactDecimals && a.outputFile == b.outputFile &&
+         a.exactDecimals == b.exactDecimals && a.style == b.style && a.schemaProcedures == b.schemaProcedures &&
+         a.noCount == b.noCount && a.concurrency == b.concurrency && a.outputFile == b.outputFile &&
          a.outputDir == b.outputDir && a.prune == b.prune && a.check == b.check && a.strict == b.strict;
 }
 

@@ -3,13 +3,16 @@
 // group name, the table list entry, then field records (type 0..26, size,
 // precision, name and column name of any bytes, decimal precision), index
 // records (options, name, key field names of fields or of raw bytes,
-// expression), undescribed columns, and the table's owner and name.
+// expression), undescribed columns, the table's owner and name, and last
+// the newer options (script style, schema, nocount, concurrency; all off
+// when the input ends before them).
 //
-// The block must be 45 lines (47 with the identity return, 15 more with the
-// select procedure), each ending in
-// CR LF, start with "\r\n/* ", keep its fixed lines in their places, keep
-// the table's name from ending or opening its comment, and grant to the
-// group. FindProblems must tell every missing primary key and undescribed
+// In the classic style the block must be 45 lines (47 with the identity
+// return, 15 more with the select procedure), each ending in CR LF; every
+// style must start with "\r\n/* ", keep its fixed lines in their places
+// (the existence test, the drop or the stub, the create or alter, nocount,
+// the row version check), keep the table's name from ending or opening its
+// comment, and grant to the group. FindProblems must tell every missing primary key and undescribed
 // column, in messages that begin with the table's entry (control characters
 // shown visibly); a table whose name or a column's name is empty or holds a
 // control character gets only the findings that say its block is not written.
@@ -17,6 +20,7 @@
 
 #include "common/VisibleText.h"
 #include "generator/Findings.h"
+#include "generator/Lists.h"
 #include "generator/Names.h"
 #include "generator/ProcedureScript.h"
 
@@ -81,22 +85,53 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+const char* const kNoCount = "  set nocount on;";
+const char* const kConcurrencyCheck =
+    "  if @@rowcount = 0 throw 50001, N'The row was changed or deleted since it was read.', 1;";
+
+// The lines that are whole, not only the start of a line.
+bool IsWholeLine(std::string_view shape) {
+  return shape.empty() || shape == "go" || shape == "as" || StartsWith(shape, "  return ") || shape == kNoCount ||
+         shape == kConcurrencyCheck;
+}
+
 // The fixed start of each line of the block; "*" marks a line of any text
 // (a parameter list), "" a line that must be empty.
-std::vector<std::string_view> LineShapes(const ProcedureOptions& options) {
-  std::vector<std::string_view> shapes = {"", "/* ", "",
-                                          "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ",
-                                          "*", "as", "  insert into ", "  values ("};
-  if (options.IncludeIdentity)
-    shapes.insert(shapes.end(), {"", options.ScopeIdentity ? "  return scope_identity()" : "  return @@identity"});
-  shapes.insert(shapes.end(), {"go", "", "grant execute on ", "go", ""});
-  shapes.insert(shapes.end(), {"if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*", "as",
-                               "  update ", "     set ", "   where ", "go", "", "grant execute on ", "go", ""});
-  shapes.insert(shapes.end(), {"if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*", "as",
-                               "  delete ", "   where ", "go", "", "grant execute on ", "go"});
-  if (options.IncludeSelect)
-    shapes.insert(shapes.end(), {"", "if object_id('dbo.", "  drop procedure dbo.", "go", "", "create procedure ", "*",
-                                 "as", "  select ", "    from ", "   where ", "go", "", "grant execute on ", "go"});
+std::vector<std::string> LineShapes(const ProcedureOptions& options, bool checked) {
+  const std::string named = options.SchemaProcedures ? "[" : "dbo.";
+  std::vector<std::string> head;
+  switch (options.Style) {
+    case ScriptStyle::Classic:
+      head = {"if object_id('" + named, "  drop procedure " + named, "go", "",
+              options.SchemaProcedures ? "create procedure [" : "create procedure "};
+      break;
+    case ScriptStyle::CreateOrAlter: head = {"create or alter procedure " + named}; break;
+    case ScriptStyle::CreateThenAlter: head = {"if object_id(N'" + named, "go", "", "alter procedure " + named}; break;
+  }
+  head.insert(head.end(), {"*", "as"});
+  if (options.NoCount) head.push_back(kNoCount);
+  const std::string grant =
+      options.Style == ScriptStyle::Classic && !options.SchemaProcedures ? "grant execute on " : "grant execute on " + named;
+
+  std::vector<std::string> shapes = {"", "/* ", ""};
+  const auto add = [&shapes](const std::vector<std::string>& lines) { shapes.insert(shapes.end(), lines.begin(), lines.end()); };
+  add(head);
+  add({"  insert into ", "  values ("});
+  if (options.IncludeIdentity) add({"", options.ScopeIdentity ? "  return scope_identity()" : "  return @@identity"});
+  add({"go", "", grant, "go", ""});
+  add(head);
+  add({"  update ", "     set ", "   where "});
+  if (checked) add({kConcurrencyCheck});
+  add({"go", "", grant, "go", ""});
+  add(head);
+  add({"  delete ", "   where "});
+  if (checked) add({kConcurrencyCheck});
+  add({"go", "", grant, "go"});
+  if (options.IncludeSelect) {
+    add({""});
+    add(head);
+    add({"  select ", "    from ", "   where ", "go", "", grant, "go"});
+  }
   return shapes;
 }
 
@@ -109,7 +144,11 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
   Check(EndsWith(text, "\r\n"), "the block does not end with CR LF", entry);
   std::size_t lineEnds = 0;
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lineEnds;
-  Check(lineEnds >= 42 + 3, "the block has fewer than 45 lines", entry);
+  const bool checked = options.Concurrency && RowVersionColumn(table) != nullptr;
+  const std::vector<std::string> shapes = LineShapes(options, checked);
+  Check(lineEnds >= shapes.size(), "the block has fewer lines than its fixed ones", entry);
+  if (options.Style == ScriptStyle::Classic && !options.NoCount && !checked)
+    Check(lineEnds >= 42 + 3, "the block has fewer than 45 lines", entry);
 
   LineRecorder recorder;
   WriteProcedureBlock(recorder, table, options, group);
@@ -117,20 +156,19 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
   for (const std::string& line : recorder.lines) joined += line + "\r\n";
   Check(joined == text, "the block differs between writers", entry);
 
-  const std::vector<std::string_view> shapes = LineShapes(options);
   if (recorder.lines.size() != shapes.size())
     Fail("the block has the wrong number of lines", entry + ": " + std::to_string(recorder.lines.size()));
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const std::string& line = recorder.lines[i];
     if (shapes[i] == "*") continue;
-    const bool whole =
-        shapes[i].empty() || shapes[i] == "go" || shapes[i] == "as" || StartsWith(shapes[i], "  return ");
-    if (whole ? line != shapes[i] : !StartsWith(line, shapes[i]))
+    if (IsWholeLine(shapes[i]) ? line != shapes[i] : !StartsWith(line, shapes[i]))
       Fail("a line of the block is out of place", entry + ": line " + std::to_string(i) + " '" + line + "'");
-    if (shapes[i] == "grant execute on " && !EndsWith(line, " to " + Grantee(group)))
+    if (StartsWith(shapes[i], "grant execute on ") && !EndsWith(line, " to " + Grantee(group)))
       Fail("a grant line does not name the group", line);
-    if (shapes[i] == "if object_id('dbo." && !EndsWith(line, "') is not null"))
+    if (StartsWith(shapes[i], "if object_id('") && !EndsWith(line, "') is not null"))
       Fail("an existence test does not end in is not null", line);
+    if (StartsWith(shapes[i], "if object_id(N'") && !EndsWith(line, " as return 0')"))
+      Fail("a stub's line does not end with its exec", line);
   }
   // The name stands inside the comment and can neither end it nor open another.
   const std::string& comment = recorder.lines[1];
@@ -143,7 +181,8 @@ void CheckBlock(const std::string& entry, const TableDefinitions& table, const P
   for (const TIndexDef& index : table.IndexDefs) primary = primary || index.Has(ixPrimary);
   const auto whereLine = std::find(shapes.begin(), shapes.end(), "   where ") - shapes.begin();
   const std::string& where = recorder.lines[static_cast<std::size_t>(whereLine)];
-  Check((where == "   where <no primary key>") == !primary, "the where line does not follow the primary index", where);
+  Check(StartsWith(where, "   where <no primary key>") == !primary, "the where line does not follow the primary index",
+        where);
 }
 
 void CheckFindings(const std::string& entry, const TableDefinitions& table, const ProcedureOptions& options) {
@@ -153,6 +192,10 @@ void CheckFindings(const std::string& entry, const TableDefinitions& table, cons
   bool unwritable = table.Table.empty() || HoldsControlCharacter(table.Table);
   for (const TFieldDef& field : table.FieldDefs)
     unwritable = unwritable || field.Column.empty() || HoldsControlCharacter(field.Column);
+  // The names only the newer options write: the owner, the row version.
+  unwritable = unwritable || (options.SchemaProcedures && HoldsControlCharacter(table.Owner));
+  const UndescribedColumn* checked = options.Concurrency ? RowVersionColumn(table) : nullptr;
+  unwritable = unwritable || (checked && (checked->Name.empty() || HoldsControlCharacter(checked->Name)));
   Check(BlockIsWritten(findings) == !unwritable, "a name with a control character is told wrongly", entry);
   std::size_t noKey = 0, undescribed = 0;
   for (const Finding& finding : findings) {
@@ -167,7 +210,7 @@ void CheckFindings(const std::string& entry, const TableDefinitions& table, cons
   }
   if (unwritable) return;
   Check(noKey == (primary ? 0u : 1u), "a missing primary key is told wrongly", entry);
-  Check(undescribed == table.Undescribed.size(), "undescribed columns are told wrongly", entry);
+  Check(undescribed == table.Undescribed.size() - (checked ? 1 : 0), "undescribed columns are told wrongly", entry);
 }
 
 }  // namespace
@@ -186,6 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string group = input.String(32);
   const std::string entry = input.String(64);
   const TableDefinitions table = ReadTable(input);
+  const std::uint8_t newer = input.Byte();
+  options.Style = static_cast<ScriptStyle>(newer % 3);
+  options.SchemaProcedures = newer & 4;
+  options.NoCount = newer & 8;
+  options.Concurrency = newer & 16;
   CheckBlock(entry, table, options, group);
   CheckFindings(entry, table, options);
   return 0;

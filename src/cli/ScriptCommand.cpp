@@ -64,6 +64,10 @@ ProcedureOptions Options(const ScriptRequest& request, const IniFile& config) {
   options.IncludeSelect = request.includeSelect.value_or(options.IncludeSelect);
   options.ScopeIdentity = request.scopeIdentity.value_or(options.ScopeIdentity);
   options.ExactDecimals = request.exactDecimals.value_or(options.ExactDecimals);
+  options.Style = request.style.value_or(options.Style);
+  options.SchemaProcedures = request.schemaProcedures.value_or(options.SchemaProcedures);
+  options.NoCount = request.noCount.value_or(options.NoCount);
+  options.Concurrency = request.concurrency.value_or(options.Concurrency);
   return options;
 }
 

@@ -36,6 +36,18 @@ const char* const kScriptUsage =
     "  --scope-identity=on|off   return scope_identity() instead of @@identity\n"
     "  --exact-decimals=on|off   declare decimal parameters with the column's own\n"
     "                            precision and scale instead of numeric(28,4)\n"
+    "  --style=classic|create-or-alter|create-then-alter\n"
+    "                            how each procedure gets its new text: drop and\n"
+    "                            create (classic); create or alter (SQL Server 2016\n"
+    "                            SP1 and later); or create a stub when missing, then\n"
+    "                            alter (any version); the last two keep its grants\n"
+    "  --schema-procedures=on|off\n"
+    "                            put each table's procedures in its own schema\n"
+    "                            ([Sales].[InsCustomer]; dbo where it has none)\n"
+    "  --nocount=on|off          begin every procedure with set nocount on;\n"
+    "  --concurrency=on|off      update and delete of a table with a rowversion take\n"
+    "                            it and fail when the row changed since it was read\n"
+    "                            (THROW: SQL Server 2012 and later)\n"
     "  --output=FILE             write the script to FILE instead of standard output\n"
     "  --output-dir=DIR          write one file per table into DIR (made when missing),\n"
     "                            named OWNER.TABLE.sql (TABLE.sql where there are no\n"
@@ -56,6 +68,13 @@ bool OnOff(const std::string& option, const std::string& value) {
   if (value == "on") return true;
   if (value == "off") return false;
   throw UsageError(option + " takes on or off, not '" + value + "'");
+}
+
+ScriptStyle Style(const std::string& option, const std::string& value) {
+  if (value == "classic") return ScriptStyle::Classic;
+  if (value == "create-or-alter") return ScriptStyle::CreateOrAlter;
+  if (value == "create-then-alter") return ScriptStyle::CreateThenAlter;
+  throw UsageError(option + " takes classic, create-or-alter or create-then-alter, not '" + value + "'");
 }
 
 }  // namespace
@@ -117,6 +136,10 @@ ScriptRequest ParseScriptArguments(const std::vector<std::string>& arguments) {
     else if (name == "--select") request.includeSelect = OnOff(name, needValue());
     else if (name == "--scope-identity") request.scopeIdentity = OnOff(name, needValue());
     else if (name == "--exact-decimals") request.exactDecimals = OnOff(name, needValue());
+    else if (name == "--style") request.style = Style(name, needValue());
+    else if (name == "--schema-procedures") request.schemaProcedures = OnOff(name, needValue());
+    else if (name == "--nocount") request.noCount = OnOff(name, needValue());
+    else if (name == "--concurrency") request.concurrency = OnOff(name, needValue());
     else if (name == "--output") request.outputFile = needValue();
     else if (name == "--output-dir") request.outputDir = needValue();
     else if (name == "--match") {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Error.h"
+#include "generator/ProcedureOptions.h"
 
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ struct ScriptRequest {
   std::vector<std::string> patterns;  // --match filters, as given
   std::optional<std::string> group;
   std::optional<bool> includeIdentity, keyInParams, keyAsOutput, deleteByKeyOnly, includeSelect, scopeIdentity,
-      exactDecimals;
+      exactDecimals, schemaProcedures, noCount, concurrency;
+  std::optional<ScriptStyle> style;
   std::optional<std::string> outputFile;
   std::optional<std::string> outputDir;  // one file per table there
   bool prune = false;  // remove Quillet's files of other tables from outputDir

@@ -72,7 +72,8 @@ std::string DecimalLoss(const TFieldDef& field, const ProcedureOptions& options)
 
 }  // namespace
 
-std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table) {
+std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table,
+                                     const ProcedureOptions& options) {
   std::vector<Finding> findings;
   const std::string shown = VisibleText(entry);
   const std::string& shortName = ShortTableName(table);
@@ -83,15 +84,24 @@ std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefini
     findings.push_back({FindingKind::UnwritableName, entry, "",
                         shown + ": its name holds " + FirstControlCharacterInWords(shortName) +
                             "; its procedures are not written"});
-  for (const TFieldDef& field : table.FieldDefs) {
-    if (field.Column.empty())
-      findings.push_back({FindingKind::UnwritableName, entry, field.Column,
+  // An empty owner is written as dbo; an owner with a line break would
+  // break its line as a table name would.
+  if (options.SchemaProcedures && HoldsControlCharacter(table.Owner))
+    findings.push_back({FindingKind::UnwritableName, entry, "",
+                        shown + ": its owner holds " + FirstControlCharacterInWords(table.Owner) +
+                            "; its procedures are not written"});
+  const auto column = [&](const std::string& name) {
+    if (name.empty())
+      findings.push_back({FindingKind::UnwritableName, entry, name,
                           shown + ": it has a column whose name is empty (\"\"); its procedures are not written"});
-    else if (HoldsControlCharacter(field.Column))
-      findings.push_back({FindingKind::UnwritableName, entry, field.Column,
-                          shown + ": its column " + VisibleText(field.Column) + " holds " +
-                              FirstControlCharacterInWords(field.Column) + "; its procedures are not written"});
-  }
+    else if (HoldsControlCharacter(name))
+      findings.push_back({FindingKind::UnwritableName, entry, name,
+                          shown + ": its column " + VisibleText(name) + " holds " +
+                              FirstControlCharacterInWords(name) + "; its procedures are not written"});
+  };
+  for (const TFieldDef& field : table.FieldDefs) column(field.Column);
+  if (const UndescribedColumn* rowVersion = RowVersionColumn(table); options.Concurrency && rowVersion)
+    column(rowVersion->Name);
   return findings;
 }
 
@@ -107,7 +117,7 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   // joins those that need a key.
   const std::string keyed =
       options.IncludeSelect ? "the update, delete and select procedures" : "the update and delete procedures";
-  std::vector<Finding> findings = UnwritableNames(entry, table);
+  std::vector<Finding> findings = UnwritableNames(entry, table, options);
   if (!findings.empty()) return findings;
   const std::string shown = VisibleText(entry);
   const auto add = [&](FindingKind kind, const std::string& column, const std::string& text) {
@@ -160,16 +170,34 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
           "column " + column + " would share the parameter " + VisibleText(made) +
               " with an earlier column; it is passed as " + VisibleText(parameter));
   }
-  for (const UndescribedColumn& column : table.Undescribed)
+  // The row version the concurrency check compares is no longer left out:
+  // the update and delete take it, the select gives it.
+  const UndescribedColumn* checked = options.Concurrency ? RowVersionColumn(table) : nullptr;
+  if (checked) {
+    const std::string parameter = RowVersionParameter(*checked, parameters);
+    const std::size_t nameLength = Characters(checked->Name), parameterLength = Characters(parameter);
+    if (nameLength > kServerIdentifierLimit)
+      add(FindingKind::LongIdentifier, checked->Name,
+          "the name of column " + VisibleText(checked->Name) + " is " + BeyondIdentifierLimit(nameLength));
+    else if (parameterLength > kServerIdentifierLimit)
+      add(FindingKind::LongIdentifier, checked->Name,
+          "the parameter " + VisibleText(parameter) + " of column " + VisibleText(checked->Name) + " is " +
+              BeyondIdentifierLimit(parameterLength));
+  }
+  for (const UndescribedColumn& column : table.Undescribed) {
+    if (&column == checked) continue;
     add(FindingKind::UndescribedColumn, column.Name,
         "column " + VisibleText(column.Name) + " (" +
             (column.ServerType.empty() ? "unknown type" : VisibleText(column.ServerType)) +
             ") has no parameter type and is left out of the procedures");
+  }
   return findings;
 }
 
-std::optional<Finding> RunProcedureNames::Add(const std::string& entry, const std::string& shortName) {
-  const auto [earlier, isNew] = owners_.emplace(FoldText(shortName), entry);
+std::optional<Finding> RunProcedureNames::Add(const std::string& entry, const std::string& shortName,
+                                              const std::string& owner) {
+  std::string schema = inOwnSchema_ ? FoldText(ProcedureSchema(owner)) : std::string();
+  const auto [earlier, isNew] = owners_.emplace(std::pair(std::move(schema), FoldText(shortName)), entry);
   if (isNew) return std::nullopt;
   const std::string shown = VisibleText(shortName);
   const std::string names = withSelect_ ? "Ins" + shown + ", Upd" + shown + ", Del" + shown + " and Sel" + shown

@@ -40,9 +40,12 @@ inline constexpr std::size_t kServerIdentifierLimit = 128;
 // The findings of the names a script cannot hold: the table's name (the
 // short name the block writes) or a column's name that is empty, or holds a
 // control character, where a line break would put text nobody generated on
-// a line of its own ("go", then any statement). Empty when the block can be
-// written.
-std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table);
+// a line of its own ("go", then any statement). The options say which other
+// names the block writes: the owner, for procedures in the table's own
+// schema; the row version column, for the concurrency check. Empty when the
+// block can be written.
+std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefinitions& table,
+                                     const ProcedureOptions& options = {});
 
 // The findings of one table, in a fixed order: the table's own, then its
 // columns' in column order. When its names cannot be written, only those
@@ -55,21 +58,28 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
 bool BlockIsWritten(const std::vector<Finding>& findings);
 
 // The procedure names of the blocks written so far in one run. The server
-// keeps one procedure of a name, so of two tables whose short names differ
-// only in their owner (other.thing, public.thing) or in letter case,
-// the later block replaces the earlier table's procedures.
+// keeps one procedure of a name in a schema, so of two tables whose short
+// names differ only in their owner (other.thing, public.thing) or in letter
+// case, the later block replaces the earlier table's procedures: always
+// when every procedure goes to dbo, only within one owner when each goes to
+// its table's own schema.
 class RunProcedureNames {
  public:
-  // withSelect: the blocks hold the select procedure too.
-  explicit RunProcedureNames(bool withSelect = false) : withSelect_(withSelect) {}
+  // withSelect: the blocks hold the select procedure too; inOwnSchema: each
+  // table's procedures go to its own schema (dbo where it has no owner).
+  explicit RunProcedureNames(bool withSelect = false, bool inOwnSchema = false)
+      : withSelect_(withSelect), inOwnSchema_(inOwnSchema) {}
 
-  // Records the procedure names of entry's block, named after shortName;
-  // the finding, for entry, when a table recorded earlier has the same ones.
-  std::optional<Finding> Add(const std::string& entry, const std::string& shortName);
+  // Records the procedure names of entry's block, named after shortName, in
+  // owner's schema; the finding, for entry, when a table recorded earlier
+  // has the same ones.
+  std::optional<Finding> Add(const std::string& entry, const std::string& shortName, const std::string& owner = {});
 
  private:
   bool withSelect_;
-  std::map<std::string, std::string> owners_;  // short name, case-folded -> first entry
+  bool inOwnSchema_;
+  // schema and short name, case-folded -> first entry
+  std::map<std::pair<std::string, std::string>, std::string> owners_;
 };
 
 // "1 table needs attention", "3 tables need attention".

@@ -15,7 +15,7 @@ void GenerateScript(Connection& connection, const std::vector<std::string>& entr
   if (const std::string problem = GroupNameProblem(groupName); !problem.empty()) throw Error(problem);
   connection.Prefetch(entries);
   TextScript block;
-  RunProcedureNames written(options.IncludeSelect);
+  RunProcedureNames written(options.IncludeSelect, options.SchemaProcedures);
   for (const std::string& entry : entries) {
     if (stop.stop_requested()) return;
     const TableDefinitions table = LoadTable(connection, entry);
@@ -23,7 +23,7 @@ void GenerateScript(Connection& connection, const std::vector<std::string>& entr
     block.Text().clear();
     if (BlockIsWritten(findings)) {
       WriteProcedureBlock(block, table, options, groupName);
-      if (std::optional<Finding> same = written.Add(entry, ShortTableName(table)))
+      if (std::optional<Finding> same = written.Add(entry, ShortTableName(table), table.Owner))
         findings.push_back(std::move(*same));
     }
     sink(entry, table, block.Text(), findings);

@@ -33,6 +33,16 @@ const TFieldDef* KeyFieldRecord(const TableDefinitions& table, std::string_view 
   return nullptr;
 }
 
+// name when no name of taken is like it, else name and the first free
+// "_1", "_2"...; the result joins taken (case-folded).
+std::string TakeUnique(std::string name, std::unordered_set<std::string>& taken) {
+  if (taken.insert(FoldText(name)).second) return name;
+  for (int i = 1;; ++i) {
+    std::string numbered = name + "_" + std::to_string(i);
+    if (taken.insert(FoldText(numbered)).second) return numbered;
+  }
+}
+
 }  // namespace
 
 bool NameInList(std::string_view name, const std::vector<std::string>& list) {
@@ -56,15 +66,20 @@ std::vector<std::string> ParameterNames(const TableDefinitions& table) {
   // first free suffix.
   std::unordered_set<std::string> taken;  // case-folded
   taken.reserve(names.size());
-  for (std::string& name : names) {
-    if (taken.insert(FoldText(name)).second) continue;
-    const std::string base = name;
-    for (int i = 1;; ++i) {
-      name = base + "_" + std::to_string(i);
-      if (taken.insert(FoldText(name)).second) break;
-    }
-  }
+  for (std::string& name : names) name = TakeUnique(std::move(name), taken);
   return names;
+}
+
+const UndescribedColumn* RowVersionColumn(const TableDefinitions& table) {
+  for (const UndescribedColumn& column : table.Undescribed)
+    if (column.RowVersion) return &column;
+  return nullptr;
+}
+
+std::string RowVersionParameter(const UndescribedColumn& column, const std::vector<std::string>& parameters) {
+  std::unordered_set<std::string> taken;  // case-folded
+  for (const std::string& parameter : parameters) taken.insert(FoldText(parameter));
+  return TakeUnique(ParameterName(column.Name), taken);
 }
 
 std::string ColumnList(const TableDefinitions& table) {
@@ -115,6 +130,12 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
     text += ' ';
     text += ParameterTypeText(field, options);
     if (kind == ProcedureKind::pkInsert && key && options.KeyAsOutput) text += " OUTPUT";
+  }
+  const bool checked = kind == ProcedureKind::pkUpdate || kind == ProcedureKind::pkDelete;
+  if (const UndescribedColumn* rowVersion = RowVersionColumn(table); options.Concurrency && checked && rowVersion) {
+    if (!text.empty()) text += ",\r\n";
+    // A row version is eight bytes; binary(8) takes what the select gave.
+    text += "  " + RowVersionParameter(*rowVersion, parameters) + " binary(8)";
   }
   return text;
 }

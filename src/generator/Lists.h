@@ -28,6 +28,16 @@ bool IsKeyField(const TableDefinitions& table, std::string_view name);
 // later one gets the first free "_1", "_2"... so every parameter is its own.
 std::vector<std::string> ParameterNames(const TableDefinitions& table);
 
+// The row version column that the concurrency check compares: the first of
+// the table's undescribed columns that the server stamps; null when it has
+// none.
+const UndescribedColumn* RowVersionColumn(const TableDefinitions& table);
+
+// The parameter of that column: made from its name as a field's is, and
+// unlike each of the fields' parameters (letter case aside), else with the
+// first free "_1", "_2"...
+std::string RowVersionParameter(const UndescribedColumn& column, const std::vector<std::string>& parameters);
+
 // The non-key fields as "A, B", "@A, @B" and "A = @A, B = @B".
 std::string ColumnList(const TableDefinitions& table);
 std::string ValueList(const TableDefinitions& table);
@@ -46,7 +56,9 @@ std::string SelectList(const TableDefinitions& table);
 
 // The parameter declarations of one procedure, "  @Name type" entries joined
 // by ",\r\n"; empty when nothing is declared. The select procedure declares
-// the key fields alone, whatever the delete option says.
+// the key fields alone, whatever the delete option says. With the
+// concurrency check, the update and delete procedures of a table with a row
+// version declare its parameter last, as binary(8).
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options);
 
 // "A = @A and B = @B" for the key fields A and B, each naming its field's

@@ -30,13 +30,7 @@ bool IsPlainName(std::string_view name) {
 
 std::string SqlIdentifier(std::string_view name) {
   if (name.empty() || IsPlainName(name)) return std::string(name);
-  std::string text = "[";
-  for (char c : name) {
-    text += c;
-    if (c == ']') text += ']';
-  }
-  text += ']';
-  return text;
+  return BracketedName(name);
 }
 
 std::string ParameterName(std::string_view column) {
@@ -66,6 +60,25 @@ std::string GroupNameProblem(std::string_view group) {
 
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName) {
   return SqlIdentifier(std::string(prefix) + std::string(shortTableName));
+}
+
+std::string BracketedName(std::string_view name) {
+  std::string text = "[";
+  for (char c : name) {
+    text += c;
+    if (c == ']') text += ']';
+  }
+  text += ']';
+  return text;
+}
+
+std::string_view ProcedureSchema(std::string_view owner) { return owner.empty() ? "dbo" : owner; }
+
+std::string QualifiedProcedureName(std::string_view prefix, std::string_view shortTableName, std::string_view owner,
+                                   bool inOwnSchema) {
+  if (!inOwnSchema) return "dbo." + ProcedureIdentifier(prefix, shortTableName);
+  return BracketedName(ProcedureSchema(owner)) + "." +
+         BracketedName(std::string(prefix) + std::string(shortTableName));
 }
 
 std::string ProcedureNameLiteral(std::string_view procedureIdentifier) {

@@ -41,8 +41,23 @@ std::string GroupNameProblem(std::string_view group);
 // one identifier.
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName);
 
-// A procedure identifier as it stands inside the object_id('dbo.%s') string
-// literal: each "'" doubled.
+// A name in square brackets with each "]" doubled, whether it needs them or
+// not: each part of a procedure name in the table's own schema, as the
+// server's own scripts write such names.
+std::string BracketedName(std::string_view name);
+
+// The schema of the procedures that go to their table's own schema: the
+// table's owner, or dbo where the server has no owners (SQLite).
+std::string_view ProcedureSchema(std::string_view owner);
+
+// A procedure's name with its schema, as the existence test, the drop and
+// every line of the newer styles name it: "[Sales].[InsCustomer]" in the
+// table's own schema (inOwnSchema), else "dbo." and ProcedureIdentifier.
+std::string QualifiedProcedureName(std::string_view prefix, std::string_view shortTableName, std::string_view owner,
+                                   bool inOwnSchema);
+
+// A procedure name, or a statement that names one, as it stands inside a
+// string literal ('...' or N'...'): each "'" doubled.
 std::string ProcedureNameLiteral(std::string_view procedureIdentifier);
 
 // A short table name as it stands inside the "/* %s procedures */" comment:

@@ -28,26 +28,73 @@ const std::string& ShortTableName(const TableDefinitions& table) { return table.
 
 namespace {
 
-// The drop, create and parameter lines that open each procedure. The
-// existence test is "is not null": a comparison with NULL is never true on a
-// session with ANSI_NULLS on, which would skip the drop.
-void WriteProcedureHead(ScriptWriter& w, std::string_view prefix, std::string_view shortName,
-                        const std::string& params) {
-  const std::string procedure = ProcedureIdentifier(prefix, shortName);
-  w.AddFormattedLine("if object_id('dbo.%s') is not null", {ProcedureNameLiteral(procedure)});
-  w.AddFormattedLine("  drop procedure dbo.%s", {procedure});
-  w.AddLine("go");
-  w.AddBlankLine();
-  w.AddFormattedLine("create procedure %s", {procedure});
-  w.AddFormattedLine("%s", {params});
-  w.AddLine("as");
+// The names of one procedure: as the existence test, the drop and every line
+// of the newer styles give it, with its schema; and as the classic create
+// and grant lines give it, without "dbo." unless it goes to the table's own
+// schema.
+struct ProcedureNames {
+  std::string qualified;
+  std::string declared;
+};
+
+ProcedureNames NamesOf(std::string_view prefix, const TableDefinitions& table, const ProcedureOptions& options) {
+  const std::string& shortName = ShortTableName(table);
+  ProcedureNames names;
+  names.qualified = QualifiedProcedureName(prefix, shortName, table.Owner, options.SchemaProcedures);
+  const bool classicPlain = options.Style == ScriptStyle::Classic && !options.SchemaProcedures;
+  names.declared = classicPlain ? ProcedureIdentifier(prefix, shortName) : names.qualified;
+  return names;
 }
 
-void WriteGrant(ScriptWriter& w, std::string_view prefix, std::string_view shortName, std::string_view group) {
+// The lines that open each procedure, down to "as" and the body's first
+// statement when nocount is asked for. Classic: drop when it exists, then
+// create. The existence test is "is not null": a comparison with NULL is
+// never true on a session with ANSI_NULLS on, which would skip the drop.
+// The newer styles keep the procedure and its grants: "create or alter", or
+// a stub made when missing and then "alter", whose object_id names the same
+// procedure as the exec and the alter do.
+void WriteProcedureHead(ScriptWriter& w, const ProcedureNames& names, const ProcedureOptions& options,
+                        const std::string& params) {
+  switch (options.Style) {
+    case ScriptStyle::Classic:
+      w.AddFormattedLine("if object_id('%s') is not null", {ProcedureNameLiteral(names.qualified)});
+      w.AddFormattedLine("  drop procedure %s", {names.qualified});
+      w.AddLine("go");
+      w.AddBlankLine();
+      w.AddFormattedLine("create procedure %s", {names.declared});
+      break;
+    case ScriptStyle::CreateOrAlter:
+      w.AddFormattedLine("create or alter procedure %s", {names.declared});
+      break;
+    case ScriptStyle::CreateThenAlter: {
+      const std::string literal = ProcedureNameLiteral(names.qualified);
+      w.AddFormattedLine("if object_id(N'%s', N'P') is null exec(N'create procedure %s as return 0')",
+                         {literal, literal});
+      w.AddLine("go");
+      w.AddBlankLine();
+      w.AddFormattedLine("alter procedure %s", {names.declared});
+      break;
+    }
+  }
+  w.AddFormattedLine("%s", {params});
+  w.AddLine("as");
+  // Row counts are messages a client reading result sets through ODBC has
+  // to step over.
+  if (options.NoCount) w.AddLine("  set nocount on;");
+}
+
+void WriteGrant(ScriptWriter& w, const ProcedureNames& names, std::string_view group) {
   w.AddLine("go");
   w.AddBlankLine();
-  w.AddFormattedLine("grant execute on %s to %s", {ProcedureIdentifier(prefix, shortName), Grantee(group)});
+  w.AddFormattedLine("grant execute on %s to %s", {names.declared, Grantee(group)});
   w.AddLine("go");
+}
+
+// A change that found no row found one whose row version moved on since it
+// was read, or none at all: the caller is told rather than left to believe
+// its change was made.
+void WriteConcurrencyCheck(ScriptWriter& w) {
+  w.AddLine("  if @@rowcount = 0 throw 50001, N'The row was changed or deleted since it was read.', 1;");
 }
 
 }  // namespace
@@ -58,12 +105,19 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
   const std::string target = SqlIdentifier(shortName);
   const std::vector<std::string> parameters = ParameterNames(table);
   const std::string where = WhereCondition(table, parameters);
+  // The concurrency check compares the table's row version, when it has one.
+  const UndescribedColumn* rowVersion = options.Concurrency ? RowVersionColumn(table) : nullptr;
+  const std::string checkedWhere =
+      rowVersion
+          ? where + " and " + SqlIdentifier(rowVersion->Name) + " = " + RowVersionParameter(*rowVersion, parameters)
+          : where;
 
   w.AddBlankLine();
   w.AddFormattedLine("/* %s procedures */", {CommentText(shortName)});
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Ins", shortName, ParamList(table, ProcedureKind::pkInsert, options, parameters));
+  const ProcedureNames ins = NamesOf("Ins", table, options);
+  WriteProcedureHead(w, ins, options, ParamList(table, ProcedureKind::pkInsert, options, parameters));
   w.AddFormattedLine("  insert into %s (%s)", {target, ColumnList(table)});
   w.AddFormattedLine("  values (%s)", {ValueList(table, parameters)});
   if (options.IncludeIdentity) {
@@ -72,28 +126,36 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
     // scope_identity() sees this statement's row alone.
     w.AddLine(options.ScopeIdentity ? "  return scope_identity()" : "  return @@identity");
   }
-  WriteGrant(w, "Ins", shortName, groupName);
+  WriteGrant(w, ins, groupName);
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Upd", shortName, ParamList(table, ProcedureKind::pkUpdate, options, parameters));
+  const ProcedureNames upd = NamesOf("Upd", table, options);
+  WriteProcedureHead(w, upd, options, ParamList(table, ProcedureKind::pkUpdate, options, parameters));
   w.AddFormattedLine("  update %s", {target});
   w.AddFormattedLine("     set %s", {SetList(table, parameters)});
-  w.AddFormattedLine("   where %s", {where});
-  WriteGrant(w, "Upd", shortName, groupName);
+  w.AddFormattedLine("   where %s", {checkedWhere});
+  if (rowVersion) WriteConcurrencyCheck(w);
+  WriteGrant(w, upd, groupName);
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Del", shortName, ParamList(table, ProcedureKind::pkDelete, options, parameters));
+  const ProcedureNames del = NamesOf("Del", table, options);
+  WriteProcedureHead(w, del, options, ParamList(table, ProcedureKind::pkDelete, options, parameters));
   w.AddFormattedLine("  delete %s", {target});
-  w.AddFormattedLine("   where %s", {where});
-  WriteGrant(w, "Del", shortName, groupName);
+  w.AddFormattedLine("   where %s", {checkedWhere});
+  if (rowVersion) WriteConcurrencyCheck(w);
+  WriteGrant(w, del, groupName);
   if (!options.IncludeSelect) return;
   w.AddBlankLine();
 
-  WriteProcedureHead(w, "Sel", shortName, ParamList(table, ProcedureKind::pkSelect, options, parameters));
-  w.AddFormattedLine("  select %s", {SelectList(table)});
+  // The select gives the row version too, for the update or delete to hand back.
+  std::string selectList = SelectList(table);
+  if (rowVersion) selectList += (selectList.empty() ? "" : ", ") + SqlIdentifier(rowVersion->Name);
+  const ProcedureNames sel = NamesOf("Sel", table, options);
+  WriteProcedureHead(w, sel, options, ParamList(table, ProcedureKind::pkSelect, options, parameters));
+  w.AddFormattedLine("  select %s", {selectList});
   w.AddFormattedLine("    from %s", {target});
   w.AddFormattedLine("   where %s", {where});
-  WriteGrant(w, "Sel", shortName, groupName);
+  WriteGrant(w, sel, groupName);
 }
 
 }  // namespace quillet

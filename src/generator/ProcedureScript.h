@@ -1,5 +1,7 @@
-// The script block of one table: drop, create and grant for its insert,
-// update and delete procedures, and for its select procedure when asked.
+// The script block of one table: for its insert, update and delete
+// procedures, and its select procedure when asked, the lines that make each
+// procedure exist with its new text (in the style the options ask for), and
+// its grant.
 #pragma once
 
 #include "catalog/Definitions.h"

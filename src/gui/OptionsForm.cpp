@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -18,6 +19,12 @@ QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));
   return box;
+}
+
+QRadioButton* RadioButton(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QRadioButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  return button;
 }
 
 QGroupBox* Group(const char* name, const QString& caption, QWidget* parent) {
@@ -65,6 +72,39 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   extraLayout->addWidget(ScopeChk);
   extraLayout->addWidget(DecChk);
 
+  // The newer options, beside the classic ones: how each procedure gets
+  // its new text, and what the procedures hold.
+  StyleGrp = Group("StyleGrp", QStringLiteral(" Script st&yle "), this);
+  ClassicRad = RadioButton("ClassicRad", QStringLiteral("C&lassic: drop, then create"), StyleGrp);
+  ClassicRad->setToolTip(QStringLiteral("Drops each procedure when it exists and creates it anew: every grant "
+                                        "but the script's own is lost"));
+  AlterRad = RadioButton("AlterRad", QStringLiteral("Create or &alter"), StyleGrp);
+  AlterRad->setToolTip(QStringLiteral("create or alter procedure: keeps the procedure's grants; needs SQL Server "
+                                      "2016 SP1 or later"));
+  StubRad = RadioButton("StubRad", QStringLiteral("Create when &missing, then alter"), StyleGrp);
+  StubRad->setToolTip(QStringLiteral("Creates an empty procedure when there is none, then alters it: keeps the "
+                                     "procedure's grants on every SQL Server version"));
+  auto* styleLayout = new QVBoxLayout(StyleGrp);
+  styleLayout->addWidget(ClassicRad);
+  styleLayout->addWidget(AlterRad);
+  styleLayout->addWidget(StubRad);
+
+  ServerGrp = Group("ServerGrp", QStringLiteral(" Procedures' &body and schema "), this);
+  SchemaChk = CheckBox("SchemaChk", QStringLiteral("Put procedures in the &table's schema"), ServerGrp);
+  SchemaChk->setToolTip(QStringLiteral("[Sales].[InsCustomer] for Sales.Customer instead of dbo.InsCustomer; "
+                                       "dbo where the database has no owners"));
+  NoCountChk = CheckBox("NoCountChk", QStringLiteral("Begin with SET &NOCOUNT ON"), ServerGrp);
+  NoCountChk->setToolTip(QStringLiteral("set nocount on; as every procedure's first statement: no row counts for "
+                                        "clients that read result sets"));
+  ConcurrencyChk = CheckBox("ConcurrencyChk", QStringLiteral("Check the ro&wversion on update and delete"), ServerGrp);
+  ConcurrencyChk->setToolTip(QStringLiteral("The update and delete of a table with a rowversion column take it and "
+                                            "fail when the row changed since it was read; the select returns it. "
+                                            "THROW needs SQL Server 2012 or later; create or alter needs 2016 SP1"));
+  auto* serverLayout = new QVBoxLayout(ServerGrp);
+  serverLayout->addWidget(SchemaChk);
+  serverLayout->addWidget(NoCountChk);
+  serverLayout->addWidget(ConcurrencyChk);
+
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setDefault(true);
@@ -76,11 +116,25 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);
 
+  // Two columns, so that eleven options stay in view without a long
+  // column: the classic groups and the extras on the left, the newer
+  // groups on the right.
+  auto* classic = new QVBoxLayout;
+  classic->addWidget(InsGrp);
+  classic->addWidget(UpdGrp);
+  classic->addWidget(DelGrp);
+  classic->addWidget(ExtraGrp);
+  classic->addStretch(1);
+  auto* newer = new QVBoxLayout;
+  newer->addWidget(StyleGrp);
+  newer->addWidget(ServerGrp);
+  newer->addStretch(1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(classic);
+  columns->addLayout(newer);
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(InsGrp);
-  layout->addWidget(UpdGrp);
-  layout->addWidget(DelGrp);
-  layout->addWidget(ExtraGrp);
+  layout->addLayout(columns);
   layout->addSpacing(8);
   layout->addLayout(buttons);
   // A fixed frame, at least as wide as the designed 278 pixels; the system
@@ -94,7 +148,13 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   setTabOrder(OnlyChk, SelChk);
   setTabOrder(SelChk, ScopeChk);
   setTabOrder(ScopeChk, DecChk);
-  setTabOrder(DecChk, OKBtn);
+  setTabOrder(DecChk, ClassicRad);
+  setTabOrder(ClassicRad, AlterRad);
+  setTabOrder(AlterRad, StubRad);
+  setTabOrder(StubRad, SchemaChk);
+  setTabOrder(SchemaChk, NoCountChk);
+  setTabOrder(NoCountChk, ConcurrencyChk);
+  setTabOrder(ConcurrencyChk, OKBtn);
   setTabOrder(OKBtn, CancelBtn);
 
   // scope_identity() replaces the returned identity: it means nothing while
@@ -129,6 +189,12 @@ void TOptionsForm::FormShow() {
   SelChk->setChecked(options.IncludeSelect);
   ScopeChk->setChecked(options.ScopeIdentity);
   DecChk->setChecked(options.ExactDecimals);
+  ClassicRad->setChecked(options.Style == ScriptStyle::Classic);
+  AlterRad->setChecked(options.Style == ScriptStyle::CreateOrAlter);
+  StubRad->setChecked(options.Style == ScriptStyle::CreateThenAlter);
+  SchemaChk->setChecked(options.SchemaProcedures);
+  NoCountChk->setChecked(options.NoCount);
+  ConcurrencyChk->setChecked(options.Concurrency);
   ScopeChk->setEnabled(IdentChk->isChecked());
   // The insert group is the active control: its first box has the focus.
   IdentChk->setFocus(Qt::OtherFocusReason);
@@ -143,7 +209,13 @@ void TOptionsForm::OKBtnClick() {
   options.IncludeSelect = SelChk->isChecked();
   options.ScopeIdentity = ScopeChk->isChecked();
   options.ExactDecimals = DecChk->isChecked();
-  // All seven are written or none; a refused write leaves the dialog open,
+  options.Style = AlterRad->isChecked()  ? ScriptStyle::CreateOrAlter
+                  : StubRad->isChecked() ? ScriptStyle::CreateThenAlter
+                                         : ScriptStyle::Classic;
+  options.SchemaProcedures = SchemaChk->isChecked();
+  options.NoCount = NoCountChk->isChecked();
+  options.Concurrency = ConcurrencyChk->isChecked();
+  // All eleven are written or none; a refused write leaves the dialog open,
   // so that OK can be tried again or Cancel chosen.
   if (Reported([&] { WriteProcedureOptions(config_, options); })) accept();
 }

@@ -1,4 +1,6 @@
-// The options dialog: the six generation options of section "Options".
+// The options dialog: the generation options of section "Options". The
+// classic four come first, in their groups; the newer ones stand beside
+// them, the script style as a choice of three.
 #pragma once
 
 #include "settings/IniFile.h"
@@ -8,6 +10,7 @@
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
+class QRadioButton;
 
 namespace quillet {
 
@@ -17,13 +20,13 @@ class TOptionsForm : public QDialog {
   explicit TOptionsForm(const IniFile& config, QWidget* parent = nullptr);
 
  protected:
-  // Every showing reads the seven options anew; the first one centres the
+  // Every showing reads the options anew; the first one centres the
   // dialog on the screen, later ones keep the place it was closed at.
   void showEvent(QShowEvent* event) override;
 
  private:
   void FormShow();
-  // Writes P1 to P7 from the boxes in one go, then closes with OK. A
+  // Writes P1 to P11 from the boxes in one go, then closes with OK. A
   // refused write is reported, nothing is written and the dialog stays open.
   void OKBtnClick();
 
@@ -40,6 +43,14 @@ class TOptionsForm : public QDialog {
   QCheckBox* SelChk;
   QCheckBox* ScopeChk;
   QCheckBox* DecChk;
+  QGroupBox* StyleGrp;
+  QRadioButton* ClassicRad;
+  QRadioButton* AlterRad;
+  QRadioButton* StubRad;
+  QGroupBox* ServerGrp;
+  QCheckBox* SchemaChk;
+  QCheckBox* NoCountChk;
+  QCheckBox* ConcurrencyChk;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 };

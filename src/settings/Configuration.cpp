@@ -18,6 +18,16 @@ ProcedureOptions ReadProcedureOptions(const IniFile& config) {
   options.IncludeSelect = config.ReadBool(kOptionsSection, kIncludeSelectKey, defaults.IncludeSelect);
   options.ScopeIdentity = config.ReadBool(kOptionsSection, kScopeIdentityKey, defaults.ScopeIdentity);
   options.ExactDecimals = config.ReadBool(kOptionsSection, kExactDecimalsKey, defaults.ExactDecimals);
+  // A style this program does not know (a newer one, a slip of the hand)
+  // is the classic one, which every server runs.
+  switch (config.ReadInteger(kOptionsSection, kScriptStyleKey, static_cast<std::int32_t>(defaults.Style))) {
+    case static_cast<std::int32_t>(ScriptStyle::CreateOrAlter): options.Style = ScriptStyle::CreateOrAlter; break;
+    case static_cast<std::int32_t>(ScriptStyle::CreateThenAlter): options.Style = ScriptStyle::CreateThenAlter; break;
+    default: options.Style = ScriptStyle::Classic;
+  }
+  options.SchemaProcedures = config.ReadBool(kOptionsSection, kSchemaProceduresKey, defaults.SchemaProcedures);
+  options.NoCount = config.ReadBool(kOptionsSection, kNoCountKey, defaults.NoCount);
+  options.Concurrency = config.ReadBool(kOptionsSection, kConcurrencyKey, defaults.Concurrency);
   return options;
 }
 
@@ -26,7 +36,10 @@ void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& option
   config.WriteStrings({entry(kIncludeIdentityKey, options.IncludeIdentity), entry(kKeyInParamsKey, options.KeyInParams),
                        entry(kKeyAsOutputKey, options.KeyAsOutput), entry(kDeleteByKeyOnlyKey, options.DeleteByKeyOnly),
                        entry(kIncludeSelectKey, options.IncludeSelect), entry(kScopeIdentityKey, options.ScopeIdentity),
-                       entry(kExactDecimalsKey, options.ExactDecimals)});
+                       entry(kExactDecimalsKey, options.ExactDecimals),
+                       {kOptionsSection, kScriptStyleKey, std::to_string(static_cast<int>(options.Style))},
+                       entry(kSchemaProceduresKey, options.SchemaProcedures), entry(kNoCountKey, options.NoCount),
+                       entry(kConcurrencyKey, options.Concurrency)});
 }
 
 std::string ReadGroupName(const IniFile& config) {

@@ -18,7 +18,9 @@ class TConfiguration : public IniFile {
   TConfiguration(std::string path, bool makeFolder) : IniFile(std::move(path), makeFolder) {}
 };
 
-// Where the generation options are stored: one boolean key each.
+// Where the generation options are stored: one boolean key each, but for
+// the script style, an integer (ScriptStyle: 0 classic, 1 create or alter,
+// 2 create then alter; any other value reads as classic).
 inline constexpr const char* kOptionsSection = "Options";
 inline constexpr const char* kIncludeIdentityKey = "P1";
 inline constexpr const char* kKeyInParamsKey = "P2";
@@ -27,9 +29,13 @@ inline constexpr const char* kDeleteByKeyOnlyKey = "P4";
 inline constexpr const char* kIncludeSelectKey = "P5";
 inline constexpr const char* kScopeIdentityKey = "P6";
 inline constexpr const char* kExactDecimalsKey = "P7";
+inline constexpr const char* kScriptStyleKey = "P8";
+inline constexpr const char* kSchemaProceduresKey = "P9";
+inline constexpr const char* kNoCountKey = "P10";
+inline constexpr const char* kConcurrencyKey = "P11";
 
 // The generation options as stored in kOptionsSection; a missing key reads
-// as its default in ProcedureOptions. Writing puts P1 to P7 in the file in
+// as its default in ProcedureOptions. Writing puts P1 to P11 in the file in
 // one rewrite, in key order: all of them, or none when the write is refused.
 ProcedureOptions ReadProcedureOptions(const IniFile& config);
 void WriteProcedureOptions(const IniFile& config, const ProcedureOptions& options);

@@ -220,6 +220,39 @@ TEST_F(ScriptCommand, SelectAndScopeIdentityComeFromConfigAndOptions) {
   }
 }
 
+// The script style, schema, nocount and concurrency options come from
+// Config.ini unless the command line sets them; the classic block with
+// them all off.
+TEST_F(ScriptCommand, StyleSchemaNoCountAndConcurrencyComeFromConfigAndOptions) {
+  struct Case {
+    std::string config;
+    std::vector<std::string> options;
+    std::string head;  // the insert procedure's create or alter line
+    bool nocount;
+  } cases[] = {
+      {"[Options]\nP8=0\nP9=0\nP10=0\nP11=0\n", {}, "create procedure InsCustomer", false},
+      {"[Options]\nP8=1\nP10=1\n", {}, "create or alter procedure dbo.InsCustomer", true},
+      {"[Options]\nP8=1\nP10=1\n", {"--style=create-then-alter", "--nocount=off"}, "alter procedure dbo.InsCustomer",
+       false},
+      {"[Options]\nP8=2\nP9=1\n", {"--style=classic"}, "create procedure [dbo].[InsCustomer]", false},
+      {"", {"--style=create-or-alter", "--schema-procedures=on", "--nocount=on"},
+       "create or alter procedure [dbo].[InsCustomer]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config + ::testing::PrintToString(c.options));
+    WriteFile(dir / "Config.ini", c.config);
+    std::vector<std::string> arguments = {"-AShop", "Customer"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProcessResult r = Run(arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\n" + c.head + "\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  set nocount on;") != std::string::npos, c.nocount);
+    if (c.head == "create procedure InsCustomer") {
+      EXPECT_EQ(r.out, kCustomerBlock);
+    }
+  }
+}
+
 TEST_F(ScriptCommand, ErrorsAndUsage) {
   struct Case {
     std::vector<std::string> arguments;
@@ -230,6 +263,10 @@ TEST_F(ScriptCommand, ErrorsAndUsage) {
       {{"-ANoSuchAlias", "-Usa", "-PTopSecret1", "--all"}, 1, "quillet-script: Unknown database alias: NoSuchAlias\n"},
       {{"-AShop"}, 2, ""},
       {{"-AShop", "--all", "--identity=maybe"}, 2, ""},
+      {{"-AShop", "--all", "--style=maybe"}, 2,
+       "quillet-script: --style takes classic, create-or-alter or create-then-alter, not 'maybe'\n" +
+           std::string(kScriptSynopsis) + "Try 'quillet-script --help' for more.\n"},
+      {{"-AShop", "--all", "--nocount=yes"}, 2, ""},
       {{"-AShop", "--all", "--output=" + (dir / "a.sql"), "--output-dir=" + (dir / "out")}, 2,
        "quillet-script: --output and --output-dir exclude each other\n" + std::string(kScriptSynopsis) +
            "Try 'quillet-script --help' for more.\n"},
@@ -250,7 +287,9 @@ TEST_F(ScriptCommand, ErrorsAndUsage) {
   }
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--delete-key-only=on|off", "--select=on|off", "--scope-identity=on|off", "--output-dir=DIR"})
+  for (const char* option : {"--delete-key-only=on|off", "--select=on|off", "--scope-identity=on|off", "--output-dir=DIR",
+                             "--style=classic|create-or-alter|create-then-alter", "--schema-procedures=on|off",
+                             "--nocount=on|off", "--concurrency=on|off", "THROW: SQL Server 2012"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -238,6 +238,90 @@ TEST_F(ScriptHostileSchema, ServerFilledColumnsAreLeftOut) {
   EXPECT_TRUE(Parses(r.out));
 }
 
+// Every choice of script style, schema, nocount and concurrency on a
+// composite key, a row version and names that need brackets, on a real
+// SQLite file: each procedure is named one way in every line that names it,
+// the row version is checked where asked, and every script parses.
+TEST_F(ScriptHostileSchema, EveryStyleSchemaNoCountAndConcurrency) {
+  ExecuteSqlite(dir / "shop.db",
+                "create table \"Order Line\" (OrderID int, \"Line No\" int, Qty int, primary key (OrderID, \"Line No\"));"
+                "create table Stamped (id integer primary key, v int, \"row version\" rowversion);"
+                "create table \"Bob's]\" (id integer primary key, \"a]b\" text);");
+  const char* const styles[] = {"classic", "create-or-alter", "create-then-alter"};
+  std::string scripts;
+  for (const char* style : styles) {
+    for (int choice = 0; choice < 8; ++choice) {
+      const bool schema = choice & 1, nocount = choice & 2, concurrency = choice & 4;
+      SCOPED_TRACE(::testing::Message() << style << " schema " << schema << " nocount " << nocount << " concurrency "
+                                        << concurrency);
+      const ProcessResult r =
+          Run({"-AShop", "--all", "--select=on", std::string("--style=") + style,
+               std::string("--schema-procedures=") + (schema ? "on" : "off"),
+               std::string("--nocount=") + (nocount ? "on" : "off"), std::string("--concurrency=") + (concurrency ? "on" : "off")});
+      EXPECT_EQ(r.status, 0) << r.err;
+      // The row version is left out, with a warning, unless it is checked.
+      EXPECT_EQ(r.err.find("column row version (rowversion, filled by the server)") == std::string::npos, concurrency)
+          << r.err;
+      const std::string bob = schema ? "[dbo].[DelBob's]]]" : "dbo.[DelBob's]]]";
+      const std::string bobLiteral = schema ? "[dbo].[DelBob''s]]]" : "dbo.[DelBob''s]]]";
+      if (std::string(style) == "classic") {
+        EXPECT_TRUE(HasLine(r.out, "if object_id('" + bobLiteral + "') is not null"));
+        EXPECT_TRUE(HasLine(r.out, "  drop procedure " + bob));
+        EXPECT_TRUE(HasLine(r.out, "create procedure " + (schema ? bob : "[DelBob's]]]")));
+      } else if (std::string(style) == "create-or-alter") {
+        EXPECT_TRUE(HasLine(r.out, "create or alter procedure " + bob)) << r.out;
+        EXPECT_EQ(r.out.find("drop procedure"), std::string::npos);
+      } else {
+        EXPECT_TRUE(HasLine(r.out, "if object_id(N'" + bobLiteral + "', N'P') is null exec(N'create procedure " +
+                                       bobLiteral + " as return 0')"))
+            << r.out;
+        EXPECT_TRUE(HasLine(r.out, "alter procedure " + bob));
+        EXPECT_EQ(r.out.find("drop procedure"), std::string::npos);
+      }
+      EXPECT_TRUE(HasLine(r.out, "grant execute on " + (schema || std::string(style) != "classic" ? bob : "[DelBob's]]]") +
+                                     " to UserGroup"));
+      EXPECT_EQ(HasLine(r.out, "  set nocount on;"), nocount);
+      EXPECT_EQ(HasLine(r.out, "   where id = @id and [row version] = @row_version"), concurrency);
+      EXPECT_EQ(HasLine(r.out, "  select id, v, [row version]"), concurrency);
+      EXPECT_TRUE(HasLine(r.out, "   where OrderID = @OrderID and [Line No] = @Line_No"));
+      scripts += r.out;
+    }
+  }
+  EXPECT_TRUE(Parses(scripts));
+}
+
+// On a server with schemas, each table's procedures go to its own schema,
+// named in brackets however the schema is named, and tables of one name in
+// two schemas no longer clash.
+TEST_F(ScriptHostileSchema, ProceduresInTheTablesOwnSchema) {
+  QUILLET_REQUIRE_TEST_SERVER(server);
+  const std::string database = odbc_test::FreshDatabase(server);
+  odbc_test::Execute(*odbc_test::OpenServer(server, database),
+                     "create schema \"Sales O'Neil]\"; create schema person;"
+                     "create table \"Sales O'Neil]\".customer (id integer primary key, v int);"
+                     "create table person.customer (id integer primary key, w int);");
+  WriteFile(dir / "Aliases.ini",
+            "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server, database) + "\n");
+  const std::map<std::string, std::string> password = {{"QUILLET_PASSWORD", server.password}};
+  const std::vector<std::string> logon = {"-APg", "-U" + server.user, "--all"};
+  std::string scripts;
+  for (const char* style : {"--style=classic", "--style=create-or-alter", "--style=create-then-alter"}) {
+    SCOPED_TRACE(style);
+    std::vector<std::string> arguments = logon;
+    arguments.insert(arguments.end(), {style, "--schema-procedures=on", "--nocount=on"});
+    const ProcessResult r = Run(arguments, password);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(HasLine(r.out, "grant execute on [Sales O'Neil]]].[Inscustomer] to UserGroup")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "grant execute on [person].[Inscustomer] to UserGroup")) << r.out;
+    scripts += r.out;
+  }
+  EXPECT_TRUE(Parses(scripts));
+  // In dbo, the second table's procedures replace the first's.
+  const ProcessResult dbo = Run(logon, password);
+  EXPECT_NE(dbo.err.find("have the names of those of"), std::string::npos) << dbo.err;
+}
+
 // Decimals the classic parameter type would round or overflow are warned
 // of; declared exactly, they pass whole.
 TEST_F(ScriptHostileSchema, Decimals) {

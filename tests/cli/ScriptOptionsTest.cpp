@@ -42,6 +42,37 @@ TEST(ScriptOptions, SelectScopeIdentityAndOutputDirectory) {
   EXPECT_FALSE(none.outputDir.has_value());
 }
 
+// The script style takes one of three words; the newer switches take on or
+// off; the last of each wins; none given leaves Config.ini's.
+TEST(ScriptOptions, StyleSchemaNoCountAndConcurrency) {
+  const struct {
+    const char* argument;
+    ScriptStyle style;
+  } styles[] = {{"--style=classic", ScriptStyle::Classic},
+                {"--style=create-or-alter", ScriptStyle::CreateOrAlter},
+                {"--style=create-then-alter", ScriptStyle::CreateThenAlter}};
+  for (const auto& c : styles) EXPECT_EQ(ParseScriptArguments({"--all", c.argument}).style, c.style) << c.argument;
+  const ScriptRequest r = ParseScriptArguments(
+      {"--all", "--schema-procedures=on", "--nocount=off", "--concurrency=on", "--nocount=on", "--style=classic",
+       "--style=create-then-alter"});
+  EXPECT_EQ(r.style, ScriptStyle::CreateThenAlter);
+  EXPECT_EQ(r.schemaProcedures, true);
+  EXPECT_EQ(r.noCount, true);
+  EXPECT_EQ(r.concurrency, true);
+  const ScriptRequest off = ParseScriptArguments({"T", "--schema-procedures=off", "--concurrency=off"});
+  EXPECT_EQ(off.schemaProcedures, false);
+  EXPECT_EQ(off.concurrency, false);
+  EXPECT_FALSE(off.noCount.has_value());
+  EXPECT_FALSE(off.style.has_value());
+  // A bad value is a usage error that says what the option takes.
+  try {
+    ParseScriptArguments({"--all", "--style=alter"});
+    ADD_FAILURE() << "no usage error";
+  } catch (const UsageError& e) {
+    EXPECT_STREQ(e.what(), "--style takes classic, create-or-alter or create-then-alter, not 'alter'");
+  }
+}
+
 TEST(ScriptOptions, ActionsAndDefaults) {
   EXPECT_EQ(ParseScriptArguments({"--list"}).action, Action::List);
   EXPECT_EQ(ParseScriptArguments({"--aliases"}).action, Action::Aliases);
@@ -105,6 +136,15 @@ TEST(ScriptOptions, UsageErrors) {
       {"--all", "--group="},
       {"--all", "--group=a\nb"},
       {"--all", "--exact-decimals=1"},
+      {"--all", "--style"},
+      {"--all", "--style="},
+      {"--all", "--style=Classic"},
+      {"--all", "--style=create_or_alter"},
+      {"--all", "--schema-procedures=yes"},
+      {"--all", "--schema-procedures"},
+      {"--all", "--nocount=1"},
+      {"--all", "--concurrency=true"},
+      {"--all", "--concurrency"},
       {"--match="},
       {""},
       {"--all", "--prune"},

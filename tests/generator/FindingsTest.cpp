@@ -206,6 +206,83 @@ TEST(Findings, ProceduresOfTheSameNamesWithinOneRun) {
   }
 }
 
+// With procedures in each table's own schema, tables of one name clash only
+// within one owner; no owner is dbo.
+TEST(Findings, ProceduresOfTheSameNamesWithinOneSchema) {
+  RunProcedureNames run(false, true);
+  const struct {
+    const char* entry;
+    const char* owner;
+    const char* table;
+    bool finding;
+  } steps[] = {
+      {"Sales.Customer", "Sales", "Customer", false},
+      {"Person.Customer", "Person", "Customer", false},
+      {"Customer", "", "Customer", false},
+      {"dbo.Customer", "dbo", "Customer", true},
+      {"SALES.customer", "SALES", "customer", true},
+      {"Person.Customers", "Person", "Customers", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    const std::optional<Finding> found = run.Add(step.entry, step.table, step.owner);
+    ASSERT_EQ(found.has_value(), step.finding);
+    if (found) {
+      EXPECT_EQ(found->kind, K::SameProcedureNames);
+    }
+  }
+  EXPECT_EQ(run.Add("dbo.Customer", "Customer", "dbo")->message,
+            "dbo.Customer: its procedures InsCustomer, UpdCustomer and DelCustomer have the names of those of "
+            "Customer, which running the script replaces");
+}
+
+// The names the newer options write are held to the rules of the others:
+// an owner in the procedures' names, a row version in the check. The row
+// version the check uses is no longer left out, and its parameter is
+// counted against the server's limit.
+TEST(Findings, NamesAndColumnsTheNewerOptionsWrite) {
+  TableDefinitions owned = Customer();
+  owned.Owner = "Sales\ngo";
+  TableDefinitions versioned = Customer();
+  versioned.Undescribed = {{"Body", "xml", false}, {"RowVer", "timestamp, filled by the server", true}};
+  TableDefinitions badVersion = Customer();
+  badVersion.Undescribed = {{"Row\tVer", "timestamp, filled by the server", true}};
+  TableDefinitions longVersion = Customer();
+  longVersion.Undescribed = {{std::string(128, 'r'), "timestamp, filled by the server", true}};
+  struct Case {
+    const char* what;
+    TableDefinitions table;
+    bool schema, concurrency;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"owner, procedures in dbo", owned, false, true, {}},
+      {"owner, procedures in its schema", owned, true, false,
+       {"T: its owner holds a line break; its procedures are not written"}},
+      {"row version left out", versioned, true, false,
+       {"T: column Body (xml) has no parameter type and is left out of the procedures",
+        "T: column RowVer (timestamp, filled by the server) has no parameter type and is left out of the procedures"}},
+      {"row version checked", versioned, false, true,
+       {"T: column Body (xml) has no parameter type and is left out of the procedures"}},
+      {"tab in an unused row version", badVersion, false, false,
+       {"T: column Row\\tVer (timestamp, filled by the server) has no parameter type and is left out of the "
+        "procedures"}},
+      {"tab in a checked row version", badVersion, false, true,
+       {"T: its column Row\\tVer holds a tab; its procedures are not written"}},
+      {"long row version parameter", longVersion, false, true,
+       {"T: the parameter @" + std::string(128, 'r') + " of column " + std::string(128, 'r') +
+        " is 129 characters long, more than the 128 the server accepts \u2014 the procedures will not compile"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProcedureOptions options;
+    options.SchemaProcedures = c.schema;
+    options.Concurrency = c.concurrency;
+    std::vector<std::string> messages;
+    for (const Finding& f : FindProblems("T", c.table, options)) messages.push_back(f.message);
+    EXPECT_EQ(messages, c.messages);
+  }
+}
+
 // The classic numeric(28,4) keeps 4 decimal places and 24 digits before the
 // point; a decimal column it cannot carry whole is warned of, unless its
 // parameter is declared exactly.

@@ -207,6 +207,38 @@ TEST_F(MainFormTest, CreateDefineReadsTheSelectAndScopeIdentityOptions) {
   }
 }
 
+// Create define reads the script style, schema, nocount and concurrency
+// options afresh each time, as the core writes them.
+TEST_F(MainFormTest, CreateDefineReadsTheStyleSchemaNoCountAndConcurrencyOptions) {
+  struct Case {
+    const char* stored;
+    std::vector<std::string> lines;  // lines the script holds
+    bool drops;                      // whether it drops procedures
+  } cases[] = {
+      {"", {"create procedure Insalpha", "grant execute on Insalpha to UserGroup"}, true},
+      {"[Options]\nP8=1\n", {"create or alter procedure dbo.Insalpha", "grant execute on dbo.Insalpha to UserGroup"},
+       false},
+      {"[Options]\nP8=2\nP9=1\n",
+       {"if object_id(N'[dbo].[Insalpha]', N'P') is null exec(N'create procedure [dbo].[Insalpha] as return 0')",
+        "alter procedure [dbo].[Insalpha]", "grant execute on [dbo].[Insalpha] to UserGroup"},
+       false},
+      {"[Options]\nP9=1\nP10=1\nP11=1\n", {"create procedure [dbo].[Updgamma]", "  set nocount on;"}, true},
+  };
+  auto form = Open();
+  ClickTable(*form, "alpha", Qt::NoModifier);
+  ClickTable(*form, "gamma");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    scratch.Write("Config.ini", c.stored);
+    Generate(*form);
+    const std::string script = Pane(*form).Script();
+    for (const std::string& line : c.lines)
+      EXPECT_NE(script.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << script;
+    EXPECT_EQ(script.find("drop procedure") != std::string::npos, c.drops);
+    EXPECT_EQ(script, Expected({"alpha", "gamma"}, ReadProcedureOptions(scratch.config)));
+  }
+}
+
 TEST_F(MainFormTest, FilterShowsTheMatchingTablesInListOrder) {
   struct Case {
     QString filter;
@@ -498,7 +530,8 @@ TEST_F(MainFormTest, OptionsDialogShowsStoredValuesAndWritesOnlyOnOk) {
     });
     Click(*form, "OptionsBtn");
     EXPECT_EQ(seen, "100100");
-    EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=0\nP2=0\nP3=1\nP4=1\nP5=1\nP6=1\nP7=0\n");
+    EXPECT_EQ(scratch.Read("Config.ini"),
+              "[Options]\nP1=0\nP2=0\nP3=1\nP4=1\nP5=1\nP6=1\nP7=0\nP8=0\nP9=0\nP10=0\nP11=0\n");
     EXPECT_EQ(ReadProcedureOptions(scratch.config).IncludeIdentity, false);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyInParams, false);
     EXPECT_EQ(ReadProcedureOptions(scratch.config).KeyAsOutput, true);
@@ -578,18 +611,81 @@ TEST_F(MainFormTest, OptionsDialogControls) {
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "OnlyChk"));
   QTest::keyClick(&options, Qt::Key_E, Qt::AltModifier);
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "SelChk"));
-  // Tab goes through the boxes in key order, then to OK.
-  QTest::keyClick(&options, Qt::Key_Tab);
-  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "ScopeChk"));
-  QTest::keyClick(&options, Qt::Key_Tab);
-  EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "DecChk"));
-  QTest::keyClick(&options, Qt::Key_Tab);
-  EXPECT_EQ(options.focusWidget(), &Child<QPushButton>(options, "OKBtn"));
+  // Tab goes through the boxes in key order (the style by its chosen
+  // button), then to OK.
+  for (const char* next : {"ScopeChk", "DecChk", "ClassicRad", "SchemaChk", "NoCountChk", "ConcurrencyChk", "OKBtn"}) {
+    QTest::keyClick(&options, Qt::Key_Tab);
+    EXPECT_EQ(options.focusWidget()->objectName().toStdString(), next);
+  }
   QTest::keyClick(&options, Qt::Key_I, Qt::AltModifier);
   EXPECT_EQ(options.focusWidget(), &Child<QCheckBox>(options, "IdentChk"));
-  // OK without a change still writes all seven, in key order.
+  // OK without a change still writes all eleven, in key order.
   QTest::keyClick(&options, Qt::Key_Return);
-  EXPECT_EQ(scratch.Read("Config.ini"), "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\nP7=0\n");
+  EXPECT_EQ(scratch.Read("Config.ini"),
+            "[Options]\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\nP7=0\nP8=0\nP9=0\nP10=0\nP11=0\n");
+}
+
+// The newer options stand beside the classic ones, in two groups of their
+// own: the script style as three choices, then schema, nocount and the
+// concurrency check. Each shows what is stored, takes its accelerator, says
+// in its tool tip which server it needs, and is written on OK.
+TEST_F(MainFormTest, OptionsDialogNewerOptions) {
+  TOptionsForm options(scratch.config);
+  scratch.Write("Config.ini", "[Options]\nP8=2\nP9=1\nP11=1\n");
+  options.show();
+  options.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+  const auto ticks = [&options] {
+    std::string text;
+    for (const char* box : {"ClassicRad", "AlterRad", "StubRad", "SchemaChk", "NoCountChk", "ConcurrencyChk"})
+      text += Child<QAbstractButton>(options, box).isChecked() ? '1' : '0';
+    return text;
+  };
+  EXPECT_EQ(ticks(), "001101");
+  EXPECT_EQ(Child<QGroupBox>(options, "StyleGrp").title(), " Script st&yle ");
+  EXPECT_EQ(Child<QGroupBox>(options, "ServerGrp").title(), " Procedures' &body and schema ");
+  // Beside the classic groups, which keep the left column.
+  EXPECT_GE(Child<QGroupBox>(options, "StyleGrp").geometry().left(), Child<QGroupBox>(options, "InsGrp").geometry().right());
+  EXPECT_EQ(Child<QGroupBox>(options, "StyleGrp").geometry().top(), Child<QGroupBox>(options, "InsGrp").geometry().top());
+  EXPECT_GE(Child<QGroupBox>(options, "ServerGrp").geometry().top(),
+            Child<QGroupBox>(options, "StyleGrp").geometry().bottom());
+  EXPECT_NE(Child<QCheckBox>(options, "ConcurrencyChk").toolTip().indexOf("THROW needs SQL Server 2012 or later"), -1);
+  EXPECT_NE(Child<QCheckBox>(options, "ConcurrencyChk").toolTip().indexOf("create or alter needs 2016 SP1"), -1);
+  EXPECT_NE(Child<QAbstractButton>(options, "AlterRad").toolTip().indexOf("SQL Server 2016 SP1"), -1);
+
+  struct Case {
+    Qt::Key key;
+    const char* control;
+    const char* after;  // the ticks once the accelerator is pressed
+  } cases[] = {
+      {Qt::Key_A, "AlterRad", "010101"},   {Qt::Key_L, "ClassicRad", "100101"}, {Qt::Key_M, "StubRad", "001101"},
+      {Qt::Key_T, "SchemaChk", "001001"}, {Qt::Key_N, "NoCountChk", "001011"}, {Qt::Key_W, "ConcurrencyChk", "001010"},
+      {Qt::Key_A, "AlterRad", "010010"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    QTest::keyClick(&options, c.key, Qt::AltModifier);
+    EXPECT_EQ(options.focusWidget(), &Child<QAbstractButton>(options, c.control));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks() == c.after; }, 2000)) << ticks();
+  }
+  QTest::mouseClick(&Child<QPushButton>(options, "OKBtn"), Qt::LeftButton);
+  EXPECT_EQ(scratch.Read("Config.ini"),
+            "[Options]\nP8=1\nP9=0\nP11=0\nP1=1\nP2=0\nP3=0\nP4=1\nP5=0\nP6=0\nP7=0\nP10=1\n");
+  const ProcedureOptions read = ReadProcedureOptions(scratch.config);
+  EXPECT_EQ(read.Style, ScriptStyle::CreateOrAlter);
+  EXPECT_TRUE(!read.SchemaProcedures && read.NoCount && !read.Concurrency);
+  // Cancel after changes writes nothing; the next showing has the stored ones.
+  options.show();
+  Settle();
+  EXPECT_EQ(ticks(), "010010");
+  Child<QAbstractButton>(options, "StubRad").click();
+  Child<QAbstractButton>(options, "SchemaChk").click();
+  QTest::mouseClick(&Child<QPushButton>(options, "CancelBtn"), Qt::LeftButton);
+  EXPECT_EQ(ReadProcedureOptions(scratch.config).Style, ScriptStyle::CreateOrAlter);
+  options.show();
+  Settle();
+  EXPECT_EQ(ticks(), "010010");
+  options.reject();
 }
 
 TEST_F(MainFormTest, OptionsDialogAcceleratorsAreDistinctAndScopeIdentityNeedsTheIdentity) {

@@ -196,7 +196,7 @@ TEST_F(IniFileTest, ProcedureOptionsRoundTripWithTheirDefaults) {
   EXPECT_TRUE(read.IncludeIdentity && !read.KeyInParams && !read.KeyAsOutput && read.DeleteByKeyOnly);
   EXPECT_TRUE(!read.IncludeSelect && !read.ScopeIdentity);
   WriteProcedureOptions(config, {false, true, true, false, true, true});
-  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\nP5=1\nP6=1\nP7=0\n");
+  EXPECT_EQ(Content(), "[Options]\nP1=0\nP2=1\nP3=1\nP4=0\nP5=1\nP6=1\nP7=0\nP8=0\nP9=0\nP10=0\nP11=0\n");
   read = ReadProcedureOptions(config);
   EXPECT_TRUE(!read.IncludeIdentity && read.KeyInParams && read.KeyAsOutput && !read.DeleteByKeyOnly);
   EXPECT_TRUE(read.IncludeSelect && read.ScopeIdentity);
@@ -213,6 +213,8 @@ TEST_F(IniFileTest, EachProcedureOptionHasItsOwnKey) {
       {&ProcedureOptions::IncludeIdentity, "P1"}, {&ProcedureOptions::KeyInParams, "P2"},
       {&ProcedureOptions::KeyAsOutput, "P3"},     {&ProcedureOptions::DeleteByKeyOnly, "P4"},
       {&ProcedureOptions::IncludeSelect, "P5"},   {&ProcedureOptions::ScopeIdentity, "P6"},
+      {&ProcedureOptions::ExactDecimals, "P7"},   {&ProcedureOptions::SchemaProcedures, "P9"},
+      {&ProcedureOptions::NoCount, "P10"},        {&ProcedureOptions::Concurrency, "P11"},
   };
   const ProcedureOptions defaults;
   for (const auto& c : cases) {
@@ -236,6 +238,45 @@ TEST_F(IniFileTest, EachProcedureOptionHasItsOwnKey) {
   }
 }
 
+// The script style is one integer key: each style is written as its number
+// and read back; a number of no style, or no number at all, reads as the
+// classic style, and the other options keep what they hold.
+TEST_F(IniFileTest, ScriptStyleIsOneIntegerKey) {
+  TConfiguration config(path_);
+  EXPECT_EQ(ReadProcedureOptions(config).Style, ScriptStyle::Classic);
+  const struct {
+    ScriptStyle style;
+    const char* stored;
+  } written[] = {
+      {ScriptStyle::Classic, "0"}, {ScriptStyle::CreateOrAlter, "1"}, {ScriptStyle::CreateThenAlter, "2"}};
+  for (const auto& c : written) {
+    SCOPED_TRACE(c.stored);
+    ProcedureOptions options;
+    options.Style = c.style;
+    options.NoCount = true;
+    WriteProcedureOptions(config, options);
+    EXPECT_EQ(config.ReadString("Options", "P8", "absent"), c.stored);
+    const ProcedureOptions read = ReadProcedureOptions(config);
+    EXPECT_EQ(read.Style, c.style);
+    EXPECT_TRUE(read.NoCount && !read.SchemaProcedures && !read.Concurrency);
+  }
+  const struct {
+    const char* stored;
+    ScriptStyle read;
+  } byHand[] = {
+      {"1", ScriptStyle::CreateOrAlter}, {"0x2", ScriptStyle::CreateThenAlter}, {" 2", ScriptStyle::CreateThenAlter},
+      {"3", ScriptStyle::Classic},       {"-1", ScriptStyle::Classic},          {"create-or-alter", ScriptStyle::Classic},
+      {"", ScriptStyle::Classic},
+  };
+  for (const auto& c : byHand) {
+    SCOPED_TRACE(c.stored);
+    Store(std::string("[Options]\nP8=") + c.stored + "\nP11=1\n");
+    const ProcedureOptions read = ReadProcedureOptions(config);
+    EXPECT_EQ(read.Style, c.read);
+    EXPECT_TRUE(read.Concurrency);
+  }
+}
+
 // The new keys are added after the ones a file holds; its other lines stay.
 TEST_F(IniFileTest, WritingTheOptionsKeepsTheRestOfTheFile) {
   Store("[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\n[MainForm]\nLeft=5\n");
@@ -245,7 +286,8 @@ TEST_F(IniFileTest, WritingTheOptionsKeepsTheRestOfTheFile) {
   options.IncludeSelect = true;
   WriteProcedureOptions(config, options);
   EXPECT_EQ(Content(),
-            "[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\nP2=0\nP3=0\nP5=1\nP6=0\nP7=0\n[MainForm]\nLeft=5\n");
+            "[Settings]\nGroupName=Clerks\n[Options]\nP4=0\nP1=1\nX=keep\nP2=0\nP3=0\nP5=1\nP6=0\nP7=0\nP8=0\nP9=0\n"
+            "P10=0\nP11=0\n[MainForm]\nLeft=5\n");
 }
 
 }  // namespace
