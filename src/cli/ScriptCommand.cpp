@@ -124,6 +124,8 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   GenerateScript(project.Database(), tables, options, group,
                  [&](const std::string&, const TableDefinitions&, std::string_view block,
                      const std::vector<Finding>& findings) {
+                   if (const std::string note = project.Database().TakeNote(); !note.empty())
+                     std::fprintf(err, "quillet-script: note: %s\n", note.c_str());
                    if (file) file->Write(block);
                    else if (directory) directory->Write(block);
                    else Write(out, block);
