@@ -162,6 +162,9 @@ inline std::vector<std::string> CatalogDouble(bool modern) {
       //     CONSTRAINT PK_Timesheet PRIMARY KEY (EmployeeID, WorkDate))
       //   CREATE TABLE dbo.Document (DocID uniqueidentifier CONSTRAINT PK_Document PRIMARY KEY NONCLUSTERED,
       //     Title nchar(10), Body nvarchar(max), Shape geometry, Created datetimeoffset)
+      //   CREATE TABLE dbo.Misc (Flag bit, Tiny tinyint, Big bigint, Ratio float, Small real, Code char(3),
+      //     Hash binary(16), Blob varbinary(max), Bits varbinary(50), Legacy text, Picture image,
+      //     At time, Owner sysname, Doc xml, Stamp smalldatetime, Wide ntext, Long varchar(max))
       // and, on 2016 and later,
       //   CREATE TABLE dbo.Price (ProductCode varchar(10) CONSTRAINT PK_Price PRIMARY KEY, Amount money,
       //     ValidFrom datetime2 GENERATED ALWAYS AS ROW START, ValidTo datetime2 GENERATED ALWAYS AS ROW END,
@@ -171,7 +174,7 @@ inline std::vector<std::string> CatalogDouble(bool modern) {
       // clustered index on the period's end and start.
       "INSERT INTO sys.tables (name, object_id, schema_id, max_column_id_used) VALUES"
       " ('Customer', 581577110, 5, 5), ('OrderLine', 597577167, 5, 7), ('Employee', 613577224, 6, 5),"
-      " ('Timesheet', 677577452, 6, 3), ('Document', 661577395, 1, 5)",
+      " ('Timesheet', 677577452, 6, 3), ('Document', 661577395, 1, 5), ('Misc', 709577566, 1, 17)",
       // A table the system made: not a user table.
       "INSERT INTO sys.tables (name, object_id, schema_id, is_ms_shipped) VALUES ('sysdiagrams_shipped', 693577509, 1, 1)",
       "INSERT INTO sys.columns (object_id, name, column_id, system_type_id, user_type_id, max_length, precision,"
@@ -201,7 +204,24 @@ inline std::vector<std::string> CatalogDouble(bool modern) {
       " (661577395, 'Body', 3, 231, 231, -1, 0, 0, 1, 0, 0),"
       " (661577395, 'Shape', 4, 240, 129, -1, 0, 0, 1, 0, 0),"
       " (661577395, 'Created', 5, 43, 43, 10, 34, 7, 1, 0, 0),"
-      " (693577509, 'diagram_id', 1, 56, 56, 4, 10, 0, 0, 1, 0)",
+      " (693577509, 'diagram_id', 1, 56, 56, 4, 10, 0, 0, 1, 0),"
+      " (709577566, 'Flag', 1, 104, 104, 1, 1, 0, 1, 0, 0),"
+      " (709577566, 'Tiny', 2, 48, 48, 1, 3, 0, 1, 0, 0),"
+      " (709577566, 'Big', 3, 127, 127, 8, 19, 0, 1, 0, 0),"
+      " (709577566, 'Ratio', 4, 62, 62, 8, 53, 0, 1, 0, 0),"
+      " (709577566, 'Small', 5, 59, 59, 4, 24, 0, 1, 0, 0),"
+      " (709577566, 'Code', 6, 175, 175, 3, 0, 0, 1, 0, 0),"
+      " (709577566, 'Hash', 7, 173, 173, 16, 0, 0, 1, 0, 0),"
+      " (709577566, 'Blob', 8, 165, 165, -1, 0, 0, 1, 0, 0),"
+      " (709577566, 'Bits', 9, 165, 165, 50, 0, 0, 1, 0, 0),"
+      " (709577566, 'Legacy', 10, 35, 35, 16, 0, 0, 1, 0, 0),"
+      " (709577566, 'Picture', 11, 34, 34, 16, 0, 0, 1, 0, 0),"
+      " (709577566, 'At', 12, 41, 41, 5, 16, 7, 1, 0, 0),"
+      " (709577566, 'Owner', 13, 231, 256, 256, 0, 0, 1, 0, 0),"
+      " (709577566, 'Doc', 14, 241, 241, -1, 0, 0, 1, 0, 0),"
+      " (709577566, 'Stamp', 15, 58, 58, 4, 16, 0, 1, 0, 0),"
+      " (709577566, 'Wide', 16, 99, 99, 16, 0, 0, 1, 0, 0),"
+      " (709577566, 'Long', 17, 167, 167, -1, 0, 0, 1, 0, 0)",
       "INSERT INTO sys.indexes (object_id, name, index_id, type, type_desc, is_unique, is_primary_key) VALUES"
       " (581577110, 'PK_Customer', 1, 1, 'CLUSTERED', 1, 1),"
       " (597577167, 'PK_OrderLine', 1, 1, 'CLUSTERED', 1, 1),"

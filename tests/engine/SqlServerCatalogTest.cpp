@@ -65,6 +65,12 @@ const TableCase kTables[] = {
      "", false, true},
     {"dbo.Document", "DocID uniqueidentifier, Title nvarchar(10), Body ntext, Created varchar(34)",
      "PK_Document primary unique (DocID)", "Shape (geometry)", false, false},
+    // Every other system type, and a heap without any index.
+    {"dbo.Misc",
+     "Flag smallint, Tiny smallint, Big bigint, Ratio numeric(28,4), Small numeric(28,4), Code varchar(3), Hash "
+     "binary(16), Blob image, Bits varbinary(50), Legacy text, Picture image, At time, Owner nvarchar(128), Stamp "
+     "datetime, Wide ntext, Long text",
+     "", "Doc (xml)", false, false},
     {"dbo.Price", "ProductCode varchar(10), Amount money", "PK_Price primary unique (ProductCode)",
      "ValidFrom (datetime2, generated always as row start); ValidTo (datetime2, generated always as row end)", true,
      false},
