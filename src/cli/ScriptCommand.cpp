@@ -121,18 +121,28 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   std::optional<ScriptDirectory> directory;
   if (request.outputDir) directory.emplace(*request.outputDir, tables, inUse);
   // Each block goes out whole; its findings follow it on the error stream.
-  GenerateScript(project.Database(), tables, options, group,
-                 [&](const std::string&, const TableDefinitions&, std::string_view block,
-                     const std::vector<Finding>& findings) {
-                   if (const std::string note = project.Database().TakeNote(); !note.empty())
-                     std::fprintf(err, "quillet-script: note: %s\n", note.c_str());
-                   if (file) file->Write(block);
-                   else if (directory) directory->Write(block);
-                   else Write(out, block);
-                   for (const Finding& finding : findings)
-                     std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
-                   tablesWithFindings += findings.empty() ? 0 : 1;
-                 });
+  // How the catalog was read is told once, before the first table's
+  // warnings, or before the error that ends the run.
+  const auto tellNote = [&project, err] {
+    if (const std::string note = project.Database().TakeNote(); !note.empty())
+      std::fprintf(err, "quillet-script: note: %s\n", note.c_str());
+  };
+  try {
+    GenerateScript(project.Database(), tables, options, group,
+                   [&](const std::string&, const TableDefinitions&, std::string_view block,
+                       const std::vector<Finding>& findings) {
+                     tellNote();
+                     if (file) file->Write(block);
+                     else if (directory) directory->Write(block);
+                     else Write(out, block);
+                     for (const Finding& finding : findings)
+                       std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
+                     tablesWithFindings += findings.empty() ? 0 : 1;
+                   });
+  } catch (...) {
+    tellNote();
+    throw;
+  }
   if (file && !file->Commit()) throw Error("Unable to write to " + file->Path() + ": " + file->Reason());
   if (request.strict && tablesWithFindings > 0) throw Error(AttentionText(tablesWithFindings));
   return 0;

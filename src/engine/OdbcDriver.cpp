@@ -162,7 +162,7 @@ BulkRead ReadInBulk(const Handle& connection, BulkCatalog catalog, const NameArg
   } catch (const std::exception& error) {
     // Every table is then read on its own and reports its own error.
     if (catalog == BulkCatalog::SqlServer)
-      read.note = "The server did not let its catalog views be read in bulk (" + FirstLine(error.what()) +
+      read.note = "The server's catalog views could not be read in bulk (" + FirstLine(error.what()) +
                   "); each table is read on its own, which takes longer.";
     return read;
   }

@@ -249,7 +249,7 @@ TEST(SqlServerCatalogRefused, LeavesEveryTableToThePerTablePathAndSaysSo) {
   const odbc::BulkRead read =
       odbc::ReadInBulk(connection->Native(), odbc::BulkCatalog::SqlServer, connection->Names(), entries);
   EXPECT_TRUE(read.rows.empty());
-  EXPECT_NE(read.note.find("did not let its catalog views be read in bulk"), std::string::npos) << read.note;
+  EXPECT_NE(read.note.find("catalog views could not be read in bulk"), std::string::npos) << read.note;
   EXPECT_NE(read.note.find("permission denied"), std::string::npos) << read.note;
   EXPECT_EQ(read.note.find('\n'), std::string::npos) << "one line";
   // The per-table path still reads the table.
