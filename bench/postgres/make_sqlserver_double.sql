@@ -62,3 +62,11 @@ INSERT INTO sys.indexes
 INSERT INTO sys.index_columns
   SELECT 1000000 + t, 2, k, 4 + k, (k = 2)::int FROM generate_series(0, :tables - 1) t, generate_series(1, 2) k
   WHERE t % 4 = 0;
+-- Keyed as SQL Server keys its own catalog, and with statistics, so that
+-- the server plans the reader's joins as it would on a catalog it knows.
+ALTER TABLE sys.tables ADD PRIMARY KEY (object_id);
+ALTER TABLE sys.columns ADD PRIMARY KEY (object_id, column_id);
+ALTER TABLE sys.indexes ADD PRIMARY KEY (object_id, index_id);
+ALTER TABLE sys.index_columns ADD PRIMARY KEY (object_id, index_id, key_ordinal);
+ANALYZE sys.schemas, sys.all_objects, sys.all_columns, sys.types, sys.tables, sys.columns, sys.indexes,
+  sys.index_columns;
