@@ -142,17 +142,29 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
     directory.emplace(*request.outputDir, tables,
                       request.check ? ScriptDirectory::Mode::Check : ScriptDirectory::Mode::Write, inUse);
   // Each block goes out whole; its findings follow it on the error stream.
-  GenerateScript(project.Database(), tables, options, group,
-                 [&](const std::string&, const TableDefinitions&, std::string_view block,
-                     const std::vector<Finding>& findings) {
-                   if (file) file->Write(block);
-                   else if (directory) directory->Put(block);
-                   else if (request.check) checked += block;
-                   else Write(out, block);
-                   for (const Finding& finding : findings)
-                     std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
-                   tablesWithFindings += findings.empty() ? 0 : 1;
-                 });
+  // How the catalog was read is told once, before the first table's
+  // warnings, or before the error that ends the run.
+  const auto tellNote = [&project, err] {
+    if (const std::string note = project.Database().TakeNote(); !note.empty())
+      std::fprintf(err, "quillet-script: note: %s\n", note.c_str());
+  };
+  try {
+    GenerateScript(project.Database(), tables, options, group,
+                   [&](const std::string&, const TableDefinitions&, std::string_view block,
+                       const std::vector<Finding>& findings) {
+                     tellNote();
+                     if (file) file->Write(block);
+                     else if (directory) directory->Put(block);
+                     else if (request.check) checked += block;
+                     else Write(out, block);
+                     for (const Finding& finding : findings)
+                       std::fprintf(err, "quillet-script: warning: %s\n", finding.message.c_str());
+                     tablesWithFindings += findings.empty() ? 0 : 1;
+                   });
+  } catch (...) {
+    tellNote();
+    throw;
+  }
   if (file && !file->Commit()) throw Error("Unable to write to " + file->Path() + ": " + file->Reason());
   if (directory && request.prune) directory->Prune();
   std::vector<StaleFile> stale;

@@ -32,6 +32,12 @@ class Connection {
   // Never throws.
   virtual void Prefetch(const std::vector<std::string>& entries) { (void)entries; }
 
+  // What the user should be told once about how the tables are read (a
+  // bulk read of the catalog that the server refused, so that each table is
+  // read on its own and the run is slower), then empty; empty when there is
+  // nothing to tell.
+  virtual std::string TakeNote() { return {}; }
+
   // The file the database lives in, for a driver that reads one (SQLite);
   // empty for a server. Nothing may be written over it while it is read.
   virtual std::string DatabaseFile() const { return {}; }

@@ -4,8 +4,10 @@
 #include "engine/OdbcConnection.h"
 #include "engine/TableEntry.h"
 #include "engine/PostgresCatalog.h"
+#include "engine/SqlServerCatalog.h"
 
 #include <string_view>
+#include <utility>
 
 namespace quillet {
 namespace odbc {
@@ -40,27 +42,36 @@ std::optional<std::string> CurrentCatalog(const Handle& connection) {
   return std::string(name);
 }
 
+// The DBMS name the driver reports, or empty.
+std::string DbmsName(const Handle& connection) {
+  char dbms[128] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_DBMS_NAME, dbms, sizeof dbms, &length))) return {};
+  return dbms;
+}
+
 // The database file of a SQLite database reached through ODBC, as the
 // driver names the database it opened; empty for any other server.
-std::string SqliteDatabaseFile(const Handle& connection) {
-  char dbms[64] = {};
+std::string SqliteDatabaseFile(const Handle& connection, const std::string& dbms) {
   char name[4096] = {};
   SQLSMALLINT length = 0;
-  if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_DBMS_NAME, dbms, sizeof dbms, &length)) ||
-      std::string_view(dbms) != "SQLite")
-    return {};
+  if (dbms != "SQLite") return {};
   if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_DATABASE_NAME, name, sizeof name, &length))) return {};
   return name;
 }
+
+// The first line of a driver's message.
+std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
 
 }  // namespace
 
 OdbcConnection::OdbcConnection(Handle environment, Handle connection, bool enableBCD)
     : environment_(std::move(environment)), connection_(std::move(connection)), enableBCD_(enableBCD) {
   names_ = ProbeNameArguments(connection_);
-  postgres_ = odbc::IsPostgres(connection_);
+  const std::string dbms = DbmsName(connection_);
+  bulk_ = BulkCatalogFor(dbms);
   currentCatalog_ = CurrentCatalog(connection_);
-  databaseFile_ = SqliteDatabaseFile(connection_);
+  databaseFile_ = SqliteDatabaseFile(connection_, dbms);
 }
 
 std::vector<std::string> OdbcConnection::TableNames(bool systemTables) {
@@ -99,7 +110,7 @@ CatalogRows OdbcConnection::ReadRows(const std::string& entry, TableIdentity* re
   const TableIdentity identity = IdentityOf(entry);
   if (read) *read = identity;
   try {
-    return ReadCatalogRows(connection_, names_, identity, entry, postgres_);
+    return ReadCatalogRows(connection_, names_, identity, entry, IsPostgres());
   } catch (const Error&) {
     // A server without schemas may have tables whose names hold a ".": an
     // unlisted entry that named no table when split may name one whole.
@@ -107,7 +118,7 @@ CatalogRows OdbcConnection::ReadRows(const std::string& entry, TableIdentity* re
     TableIdentity whole;
     whole.table = entry;
     try {
-      CatalogRows rows = ReadCatalogRows(connection_, names_, whole, entry, postgres_);
+      CatalogRows rows = ReadCatalogRows(connection_, names_, whole, entry, IsPostgres());
       if (read) *read = whole;
       return rows;
     } catch (const Error&) {
@@ -138,31 +149,53 @@ TableDescription OdbcConnection::DescribeTable(const std::string& entry) {
   return description;
 }
 
+BulkRead ReadInBulk(const Handle& connection, BulkCatalog catalog, const NameArguments& names,
+                    const std::vector<std::pair<std::string, TableIdentity>>& entries) {
+  BulkRead read;
+  if (catalog == BulkCatalog::None || entries.empty()) return read;
+  std::vector<TableIdentity> identities;
+  for (const auto& [entry, identity] : entries) identities.push_back(identity);
+  std::map<std::pair<std::string, std::string>, CatalogRows> rows;
+  try {
+    rows = catalog == BulkCatalog::SqlServer ? ReadSqlServerCatalog(connection, identities)
+                                             : ReadPostgresCatalog(connection, names, identities);
+  } catch (const std::exception& error) {
+    // Every table is then read on its own and reports its own error.
+    if (catalog == BulkCatalog::SqlServer)
+      read.note = "The server's catalog views could not be read in bulk (" + FirstLine(error.what()) +
+                  "); each table is read on its own, which takes longer.";
+    return read;
+  }
+  for (const auto& [entry, identity] : entries)
+    if (auto found = rows.find({identity.schema.value_or(""), identity.table}); found != rows.end())
+      read.rows.insert_or_assign(entry, found->second);
+  return read;
+}
+
 void OdbcConnection::Prefetch(const std::vector<std::string>& entries) {
   prefetched_.clear();
-  if (!postgres_) return;
+  if (bulk_ == BulkCatalog::None) return;
+  std::vector<std::pair<std::string, TableIdentity>> wanted;
   try {
-    std::vector<TableIdentity> identities;
-    std::vector<std::string> wanted;
     for (const std::string& entry : entries) {
       TableIdentity identity = IdentityOf(entry);
       // The bulk read sees the current database only, and a table without
       // a schema is found by the driver's own rules.
       if (!identity.schema || (identity.catalog && identity.catalog != currentCatalog_)) continue;
-      identities.push_back(identity);
-      wanted.push_back(entry);
-    }
-    if (identities.empty()) return;
-    auto rows = ReadPostgresCatalog(connection_, names_, identities);
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-      auto found = rows.find({*identities[i].schema, identities[i].table});
-      if (found != rows.end()) prefetched_.insert_or_assign(wanted[i], found->second);
+      wanted.emplace_back(entry, std::move(identity));
     }
   } catch (const std::exception&) {
-    // Every table is then read on its own and reports its own error.
-    prefetched_.clear();
+    return;  // an entry that cannot be read as a name: every table is read alone
+  }
+  BulkRead read = ReadInBulk(connection_, bulk_, names_, wanted);
+  prefetched_ = std::move(read.rows);
+  if (!read.note.empty() && !noted_) {
+    note_ = std::move(read.note);
+    noted_ = true;
   }
 }
+
+std::string OdbcConnection::TakeNote() { return std::exchange(note_, std::string()); }
 
 }  // namespace odbc
 

@@ -14,9 +14,6 @@
 
 namespace quillet::odbc {
 
-// The server behind the connection is PostgreSQL (SQLGetInfo SQL_DBMS_NAME).
-bool IsPostgres(const Handle& connection);
-
 // (schema, table) → rows, for the tables asked for that the catalog holds;
 // a table the catalog does not hold is left out, so that its one-table read
 // reports it. Column types are taken from SQLColumns, once for each

@@ -498,6 +498,10 @@ void TMainForm::EndRun(const std::exception_ptr& error) {
   runTimer_->stop();
   const bool cancelled = run_->Cancelled();
   run_.reset();
+  // Told once, whatever the run's outcome: the worker is done with the
+  // connection.
+  if (const std::string note = project_.Database().TakeNote(); !note.empty())
+    statusText_->setText(QString::fromStdString(note));
   const std::size_t total = runTables_.size();
   runTables_.clear();
   Memo->EndLoad();
