@@ -15,13 +15,14 @@ void ScriptForecast::Add(std::size_t tables, std::size_t bytes) {
 
 std::size_t ScriptForecast::Room(std::size_t reserved, std::size_t coming) const {
   if (done_ >= total_ || done_ < std::min(total_, kWindow)) return 0;
+  const double rate = std::max(static_cast<double>(written_) / static_cast<double>(done_), latestRate_);
+  const double left = rate * static_cast<double>(total_ - done_) / 16 * 17;
   // Room made once is kept until the text would outgrow it: by then the
   // latest tables tell how the rest of the list goes, and a list whose
-  // tables widen is moved once, not at each step of its widening.
-  if (reserved > 0 && written_ + coming <= reserved) return 0;
-  const double rate = std::max(static_cast<double>(written_) / static_cast<double>(done_), latestRate_);
-  const double forecast = static_cast<double>(written_) + rate * static_cast<double>(total_ - done_);
-  return static_cast<std::size_t>(forecast / 16 * 17) + coming;
+  // tables widen is moved once, not at each step of its widening. Near the
+  // end less than coming bytes are left to come.
+  const double next = std::min(static_cast<double>(coming), left);
+  if (reserved > 0 && static_cast<double>(written_) + next <= static_cast<double>(reserved)) return 0;
+  return std::max(static_cast<std::size_t>(static_cast<double>(written_) + left), written_ + coming);
 }
-
 }  // namespace quillet
