@@ -266,9 +266,15 @@ TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* pare
   runRow->addWidget(RunProgress);
   runRow->addWidget(RunText, 1);
   runRow->addWidget(CancelRunBtn);
+  statusTold_ = new QLabel;
+  statusTold_->setObjectName(QStringLiteral("StatusTold"));
+  toldTimer_ = new QTimer(this);
+  toldTimer_->setSingleShot(true);
+  connect(toldTimer_, &QTimer::timeout, this, &TMainForm::ShowState);
   statusPages_ = new QStackedWidget;
   statusPages_->addWidget(statusText_);
   statusPages_->addWidget(runPage_);
+  statusPages_->addWidget(statusTold_);
   statusBar()->addWidget(statusPages_, 1);
   runTimer_ = new QTimer(this);
   runTimer_->setSingleShot(true);
@@ -548,9 +554,13 @@ void TMainForm::ShowRunning(bool running) {
   saveAction_->setEnabled(!running);
   optionsAction_->setEnabled(!running);
   cancelAction_->setEnabled(running);
-  statusPages_->setCurrentWidget(running ? runPage_ : static_cast<QWidget*>(statusText_));
-  // A word told before the run would hide its progress.
-  if (running) statusBar()->clearMessage();
+  // A word told before would hide the run's progress, or outlive the run.
+  toldTimer_->stop();
+  ShowState();
+}
+
+void TMainForm::ShowState() {
+  statusPages_->setCurrentWidget(run_ ? runPage_ : static_cast<QWidget*>(statusText_));
 }
 
 void TMainForm::FilterChanged() {
@@ -692,7 +702,9 @@ void TMainForm::GiveShortcuts() {
 }
 
 void TMainForm::Tell(const QString& what) {
-  statusBar()->showMessage(what, kToldMs);
+  statusTold_->setText(what);
+  statusPages_->setCurrentWidget(statusTold_);
+  toldTimer_->start(kToldMs);
 }
 
 void TMainForm::TellRunOutcome(std::size_t tables) {

@@ -117,8 +117,12 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // Gives every command its keys, named in its tool tip; they work from
   // the list, the filter and the pane alike.
   void GiveShortcuts();
-  // Shows for a few seconds what the last command did, over the status text.
+  // Shows for a few seconds what the last command did, in the status
+  // text's place; then the status line shows its state again.
   void Tell(const QString& what);
+  // The status line's page for the window's state: the status text, or the
+  // run's progress while a run goes on.
+  void ShowState();
   // The status line's word on a finished Create define of tables tables.
   void TellRunOutcome(std::size_t tables);
   // Whether the pane's text may go: true when it holds no edits made since
@@ -163,12 +167,14 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   QSplitter* Splitter;
   ScriptPane* Memo;
   FindBar* findBar_;
-  // The status line's own part: the status text, or a run's progress while
-  // it goes on, as pages of one widget, so that a told message covers
-  // whichever shows and nothing else ever changes its visibility.
+  // The status line's own part: the status text, a run's progress while it
+  // goes on, or a word on what a command did, as pages of one widget, so
+  // that only one of them ever shows.
   QStackedWidget* statusPages_;
   QLabel* statusText_;
   QWidget* runPage_;
+  QLabel* statusTold_;
+  QTimer* toldTimer_;
   QProgressBar* RunProgress;
   QLabel* RunText;
   QToolButton* CancelRunBtn;

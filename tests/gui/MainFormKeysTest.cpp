@@ -16,7 +16,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -57,7 +56,11 @@ class MainFormKeysTest : public WindowTest {
     QTest::mouseClick(&Child<QToolButton>(form, button), Qt::LeftButton);
     Wait(form);
   }
-  static QString Told(TMainForm& form) { return form.statusBar()->currentMessage(); }
+  // What the status line tells of the last command, if it shows a word.
+  static QString Told(TMainForm& form) {
+    auto& told = Child<QLabel>(form, "StatusTold");
+    return told.isVisible() ? told.text() : QString();
+  }
 };
 
 TEST_F(MainFormKeysTest, TabMovesThroughTheControlsAndNeverIntoTheScript) {
@@ -213,10 +216,16 @@ TEST_F(MainFormKeysTest, TheStatusLineTellsWhatEachCommandDid) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    form->statusBar()->clearMessage();
     step.act();
-    EXPECT_EQ(Told(*form), step.told);
-    // The specified text stays; the word on the command stands over it.
+    // The word shows in the status text's place, never over it, also once
+    // the window has been resized and has handled what was queued.
+    for (int turn = 0; turn < 2; ++turn) {
+      EXPECT_EQ(Told(*form), step.told);
+      EXPECT_FALSE(status.isVisible());
+      form->resize(form->width() + 8, form->height());
+      QTest::qWait(50);
+    }
+    // The specified text stays, for when the word has gone.
     EXPECT_EQ(status.text(), "Quillet for Brantor with Microsoft SQL Server 6.x");
   }
   EXPECT_EQ(scratch.Read("demo.sql").size(), 1501u);

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -895,7 +894,8 @@ TEST_F(MainFormTest, GroupBoxRefusesWhatNoGrantLineCanHold) {
 
   group.clear();
   Generate(*form);
-  EXPECT_EQ(form->statusBar()->currentMessage(),
+  EXPECT_TRUE(Child<QLabel>(*form, "StatusTold").isVisible());
+  EXPECT_EQ(Child<QLabel>(*form, "StatusTold").text(),
             "The group name is empty: type the user group of the grant lines first");
   // The script of the run before is left as it was.
   EXPECT_NE(Pane(*form).Script().find("grant execute on Insalpha to [CORP\\Clerks]\r\n"), std::string::npos);

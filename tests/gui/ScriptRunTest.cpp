@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -125,14 +124,15 @@ TEST_F(ScriptRunTest, TheWindowAnswersWhileARunWaitsAndCancelLeavesWholeBlocks) 
   Locker locker(database);
   locker.Execute("CREATE TABLE other (a int)");  // a schema change the worker must reread
   locker.Execute("BEGIN EXCLUSIVE");
-  // A word told just before: the run's progress is not drawn under it.
-  form->statusBar()->showMessage(QStringLiteral("Copied 3 lines"), 6000);
+  // A word told just before: the run's progress takes its place.
+  Click(*form, "CopyBtn");
+  ASSERT_TRUE(Child<QLabel>(*form, "StatusTold").isVisible());
   Click(*form, "NewBtn");
   // The worker waits for the lock; the window goes on.
   ASSERT_TRUE(form->RunInProgress());
   QTest::qWait(50);
   EXPECT_TRUE(Child<QProgressBar>(*form, "RunProgress").isVisible());
-  EXPECT_EQ(form->statusBar()->currentMessage(), "");
+  EXPECT_FALSE(Child<QLabel>(*form, "StatusTold").isVisible());
   EXPECT_EQ(Child<QProgressBar>(*form, "RunProgress").maximum(), kTables);
   EXPECT_EQ(Child<QLabel>(*form, "RunText").text(), QString::fromUtf8("0 of 400 tables \u2014 t001"));
   EXPECT_FALSE(Child<QLineEdit>(*form, "GroupEdit").isEnabled());
