@@ -58,7 +58,7 @@ class BackgroundRun {
   // first. Never waits for the worker. The worker waits while the blocks
   // not yet taken hold kMaxWaitingBytes or more, so that a slow taker never
   // has the whole script twice in memory.
-  static constexpr std::size_t kMaxWaitingBytes = 256 * 1024;
+  static constexpr std::size_t kMaxWaitingBytes = 2 * 1024 * 1024;
   Portion Take(std::size_t maxBytes);
 
   // Whether the last Take left finished blocks behind.
