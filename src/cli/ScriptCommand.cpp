@@ -8,7 +8,6 @@
 #include "common/Error.h"
 #include "common/Version.h"
 #include "common/ProtectedFiles.h"
-#include "common/RegularFile.h"
 #include "common/VisibleText.h"
 #include "generator/Findings.h"
 #include "generator/GenerationRun.h"
@@ -169,12 +168,10 @@ int Run(const ScriptRequest& request, std::FILE* out, std::FILE* err) {
   if (directory && request.prune) directory->Prune();
   std::vector<StaleFile> stale;
   if (directory) stale = directory->Stale();
-  if (request.check && request.outputFile) {
-    const RegularFileContent old = ReadRegularFile(*request.outputFile);
-    if (old.kind == FileKind::Missing) stale.push_back({StaleFile::Kind::Missing, *request.outputFile});
-    else if (old.kind != FileKind::Regular || old.content != checked)
-      stale.push_back({StaleFile::Kind::Differs, *request.outputFile});
-  }
+  // A link the user named is followed, as writing the file would.
+  if (request.check && request.outputFile)
+    if (const auto kind = CompareFile(*request.outputFile, checked, /*followLinks=*/true))
+      stale.push_back({*kind, *request.outputFile});
   for (const StaleFile& found : stale)
     std::fprintf(request.check ? err : out, "%s%s\n", StaleText(found.kind, request.check),
                  VisibleText(found.path).c_str());

@@ -26,6 +26,14 @@ bool IsMarkedFile(const std::string& path) {
 
 }  // namespace
 
+std::optional<StaleFile::Kind> CompareFile(const std::string& path, std::string_view expected, bool followLinks) {
+  const RegularFileContent old = ReadRegularFile(path, followLinks);
+  if (old.kind == FileKind::Missing) return StaleFile::Kind::Missing;
+  if (old.kind == FileKind::NotRegular && old.error == ELOOP) return StaleFile::Kind::Link;
+  if (old.kind != FileKind::Regular || old.content != expected) return StaleFile::Kind::Differs;
+  return std::nullopt;
+}
+
 ScriptDirectory::ScriptDirectory(std::string directory, std::vector<std::string> entries, Mode mode,
                                  std::vector<ProtectedFile> protectedFiles)
     : directory_(std::move(directory)),
@@ -58,12 +66,8 @@ void ScriptDirectory::Put(std::string_view block) {
   const std::string path = PathOf(names_[table]);
   const std::string mark = GeneratedFileMark(entries_[table]);
   if (mode_ == Mode::Check) {
-    const RegularFileContent old = ReadRegularFile(path, /*followLinks=*/false);
-    if (old.kind == FileKind::Missing) stale_.push_back({StaleFile::Kind::Missing, path});
-    else if (old.kind == FileKind::NotRegular && old.error == ELOOP) stale_.push_back({StaleFile::Kind::Link, path});
-    else if (old.kind != FileKind::Regular || old.content.size() != mark.size() + block.size() ||
-             !old.content.starts_with(mark) || !old.content.ends_with(block))
-      stale_.push_back({StaleFile::Kind::Differs, path});
+    if (const auto kind = CompareFile(path, mark + std::string(block), /*followLinks=*/false))
+      stale_.push_back({*kind, path});
     return;
   }
   RefuseProtectedTarget(path, protected_);

@@ -5,6 +5,7 @@
 
 #include "common/ProtectedFiles.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ struct StaleFile {
   Kind kind;
   std::string path;
 };
+
+// How the file at path stands against the text a run would leave in it:
+// nothing when it holds exactly that, else Missing, Differs (another text,
+// or no regular file), or Link (a symbolic link, when links are not
+// followed).
+std::optional<StaleFile::Kind> CompareFile(const std::string& path, std::string_view expected, bool followLinks);
 
 class ScriptDirectory {
  public:

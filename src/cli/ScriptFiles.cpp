@@ -80,33 +80,33 @@ std::string HashSuffix(std::string_view entry, int digits) {
 }  // namespace
 
 std::vector<std::string> ScriptFileNames(const std::vector<std::string>& entries) {
-  std::vector<Base> bases;
-  bases.reserve(entries.size());
-  std::map<std::string, int> plainNames;  // case-folded plain name: how many exact bases have it
-  for (const std::string& entry : entries) {
-    Base base = BaseOf(entry);
-    base.exact = base.exact && FitsWhole(base.text);
-    if (base.exact) ++plainNames[FoldText(Fit(base.text, ""))];
-    bases.push_back(std::move(base));
+  const std::size_t count = entries.size();
+  std::vector<Base> bases(count);
+  std::vector<std::string> plain(count);  // each base as a whole file name, without a suffix
+  std::map<std::string, int> exactNames;  // case-folded plain name: how many exact bases have it
+  for (std::size_t i = 0; i < count; ++i) {
+    bases[i] = BaseOf(entries[i]);
+    bases[i].exact = bases[i].exact && FitsWhole(bases[i].text);
+    plain[i] = Fit(bases[i].text, "");
+    if (bases[i].exact) ++exactNames[FoldText(plain[i])];
   }
-  std::vector<std::string> names;
-  names.reserve(entries.size());
-  std::map<std::string, int> taken;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Base& base = bases[i];
-    const bool plain = base.exact && plainNames[FoldText(Fit(base.text, ""))] == 1;
-    names.push_back(plain ? Fit(base.text, "") : Fit(base.text, HashSuffix(entries[i], 8)));
-    ++taken[FoldText(names.back())];
+  std::vector<std::string> names(count);
+  std::vector<bool> suffixed(count);
+  std::map<std::string, int> taken;  // case-folded name: how many entries have it
+  for (std::size_t i = 0; i < count; ++i) {
+    suffixed[i] = !bases[i].exact || exactNames[FoldText(plain[i])] > 1;
+    names[i] = suffixed[i] ? Fit(bases[i].text, HashSuffix(entries[i], 8)) : plain[i];
+    ++taken[FoldText(names[i])];
   }
   // A suffixed name that meets another name (a table named like that, or two
   // hashes alike) takes the whole hash; should even that meet one, the list
   // order decides, which no real catalog reaches.
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (taken[FoldText(names[i])] == 1 || names[i] == Fit(bases[i].text, "")) continue;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!suffixed[i] || taken[FoldText(names[i])] == 1) continue;
     --taken[FoldText(names[i])];
-    names[i] = Fit(bases[i].text, HashSuffix(entries[i], 16));
-    for (int n = 2; taken[FoldText(names[i])] > 0; ++n)
-      names[i] = Fit(bases[i].text, HashSuffix(entries[i], 16) + "_" + std::to_string(n));
+    const std::string whole = HashSuffix(entries[i], 16);
+    names[i] = Fit(bases[i].text, whole);
+    for (int n = 2; taken[FoldText(names[i])] > 0; ++n) names[i] = Fit(bases[i].text, whole + "_" + std::to_string(n));
     ++taken[FoldText(names[i])];
   }
   return names;
