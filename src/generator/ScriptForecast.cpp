@@ -25,4 +25,5 @@ std::size_t ScriptForecast::Room(std::size_t reserved, std::size_t coming) const
   if (reserved > 0 && static_cast<double>(written_) + next <= static_cast<double>(reserved)) return 0;
   return std::max(static_cast<std::size_t>(static_cast<double>(written_) + left), written_ + coming);
 }
+
 }  // namespace quillet

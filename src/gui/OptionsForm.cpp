@@ -33,6 +33,12 @@ QGroupBox* Group(const char* name, const QString& caption, QWidget* parent) {
   return group;
 }
 
+// Puts widgets one under the other in group, in this order.
+void Stack(QGroupBox* group, std::initializer_list<QWidget*> widgets) {
+  auto* layout = new QVBoxLayout(group);
+  for (QWidget* widget : widgets) layout->addWidget(widget);
+}
+
 }  // namespace
 
 TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
@@ -45,19 +51,16 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   IdentChk = CheckBox("IdentChk", QStringLiteral("Include \"return @@identity\""), InsGrp);
   PKeyChk = CheckBox("PKeyChk", QStringLiteral("Include primary key in param list"), InsGrp);
   OutChk = CheckBox("OutChk", QStringLiteral("Use OUTPUT for primary key"), InsGrp);
-  auto* insLayout = new QVBoxLayout(InsGrp);
-  insLayout->addWidget(IdentChk);
-  insLayout->addWidget(PKeyChk);
-  insLayout->addWidget(OutChk);
+  Stack(InsGrp, {IdentChk, PKeyChk, OutChk});
 
   UpdGrp = Group("UpdGrp", QStringLiteral(" &Update procedure "), this);
   auto* label = new QLabel(QStringLiteral("No parameters"), UpdGrp);
   label->setObjectName(QStringLiteral("Label1"));
-  (new QVBoxLayout(UpdGrp))->addWidget(label);
+  Stack(UpdGrp, {label});
 
   DelGrp = Group("DelGrp", QStringLiteral(" &Delete procedure "), this);
   OnlyChk = CheckBox("OnlyChk", QStringLiteral("Include only key fields"), DelGrp);
-  (new QVBoxLayout(DelGrp))->addWidget(OnlyChk);
+  Stack(DelGrp, {OnlyChk});
 
   // The options beyond the first four, in a group of their own below them.
   ExtraGrp = Group("ExtraGrp", QStringLiteral(" &Extras "), this);
@@ -67,10 +70,7 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   DecChk->setToolTip(QStringLiteral("Decimal parameters take the column's own precision and scale, "
                                     "numeric(38,10), instead of numeric(28,4), which rounds or overflows "
                                     "wider values"));
-  auto* extraLayout = new QVBoxLayout(ExtraGrp);
-  extraLayout->addWidget(SelChk);
-  extraLayout->addWidget(ScopeChk);
-  extraLayout->addWidget(DecChk);
+  Stack(ExtraGrp, {SelChk, ScopeChk, DecChk});
 
   // The newer options, beside the classic ones: how each procedure gets
   // its new text, and what the procedures hold.
@@ -84,10 +84,7 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   StubRad = RadioButton("StubRad", QStringLiteral("Create when &missing, then alter"), StyleGrp);
   StubRad->setToolTip(QStringLiteral("Creates an empty procedure when there is none, then alters it: keeps the "
                                      "procedure's grants on every SQL Server version"));
-  auto* styleLayout = new QVBoxLayout(StyleGrp);
-  styleLayout->addWidget(ClassicRad);
-  styleLayout->addWidget(AlterRad);
-  styleLayout->addWidget(StubRad);
+  Stack(StyleGrp, {ClassicRad, AlterRad, StubRad});
 
   ServerGrp = Group("ServerGrp", QStringLiteral(" Procedures' &body and schema "), this);
   SchemaChk = CheckBox("SchemaChk", QStringLiteral("Put procedures in the &table's schema"), ServerGrp);
@@ -100,10 +97,7 @@ TOptionsForm::TOptionsForm(const IniFile& config, QWidget* parent)
   ConcurrencyChk->setToolTip(QStringLiteral("The update and delete of a table with a rowversion column take it and "
                                             "fail when the row changed since it was read; the select returns it. "
                                             "THROW needs SQL Server 2012 or later; create or alter needs 2016 SP1"));
-  auto* serverLayout = new QVBoxLayout(ServerGrp);
-  serverLayout->addWidget(SchemaChk);
-  serverLayout->addWidget(NoCountChk);
-  serverLayout->addWidget(ConcurrencyChk);
+  Stack(ServerGrp, {SchemaChk, NoCountChk, ConcurrencyChk});
 
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
