@@ -8,7 +8,8 @@
 #include "generator/ProcedureScript.h"
 #include "generator/TypeText.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 
 namespace quillet {
 namespace {
@@ -26,17 +27,19 @@ std::size_t Characters(std::string_view text) {
   return count;
 }
 
-// The server's limit for a type text's length when the length in its
-// parentheses is beyond it; 0 otherwise.
-std::size_t ExceededLengthLimit(const std::string& typeText) {
-  const std::size_t open = typeText.find('(');
-  if (open == std::string::npos) return 0;
-  const std::size_t limit = ServerLengthLimit(std::string_view(typeText).substr(0, open));
-  std::size_t length = 0;
-  const char* first = typeText.data() + open + 1;
-  const auto parsed = std::from_chars(first, typeText.data() + typeText.size(), length);
-  if (limit == 0 || parsed.ec != std::errc() || length <= limit) return 0;
-  return limit;
+// The server's limit for the length of the field's parameter type when its
+// length is beyond it; 0 otherwise. Decimal types have no length limit.
+std::size_t ExceededLengthLimit(const TFieldDef& field, const ProcedureOptions& options) {
+  if (options.ExactDecimals && HasDecimalPrecision(field)) return 0;
+  // Every column of every table is looked at: the limits of the type names
+  // are found once.
+  static const std::array<std::size_t, kFieldTypeCount> limits = [] {
+    std::array<std::size_t, kFieldTypeCount> byType{};
+    for (std::size_t i = 0; i < byType.size(); ++i) byType[i] = ServerLengthLimit(SqlTypeNames[i]);
+    return byType;
+  }();
+  const std::size_t limit = limits[static_cast<std::size_t>(field.DataType)];
+  return limit != 0 && field.Size > limit ? limit : 0;
 }
 
 const char* const kWillNotCompile = " \u2014 the procedures will not compile";
@@ -113,6 +116,11 @@ bool BlockIsWritten(const std::vector<Finding>& findings) {
 
 std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
                                   const ProcedureOptions& options) {
+  return FindProblems(entry, table, TextsOfColumns(table), options);
+}
+
+std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
+                                  const ColumnTexts& texts, const ProcedureOptions& options) {
   // No option makes an unusable table usable; the select procedure only
   // joins those that need a key.
   const std::string keyed =
@@ -134,7 +142,7 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
         "the primary key is an expression \u2014 " + keyed + " will not compile");
   if (table.FieldDefs.empty())
     add(FindingKind::EveryColumnIsKey, "", "no column has a parameter type \u2014 the procedures will not compile");
-  else if (ColumnList(table).empty())
+  else if (std::ranges::find(texts.keys, false) == texts.keys.end())
     add(FindingKind::EveryColumnIsKey, "",
         "every column is a key \u2014 the insert and update procedures will not compile");
   // "Ins", "Upd", "Del" and "Sel" are all three characters long.
@@ -142,32 +150,33 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   if (procedureLength > kServerIdentifierLimit)
     add(FindingKind::LongIdentifier, "", "its procedure names are " + BeyondIdentifierLimit(procedureLength));
 
-  const std::vector<std::string> parameters = ParameterNames(table);
+  const std::vector<std::string>& parameters = texts.parameters;
   for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
     const TFieldDef& field = table.FieldDefs[i];
-    const std::string column = VisibleText(field.Column);
-    const std::string typeText = ParameterTypeText(field, options);
-    if (IsUnknownType(field.DataType) && typeText == FieldTypeText(field))
+    // Most columns have no finding: their texts are made only for one.
+    const auto column = [&field] { return VisibleText(field.Column); };
+    if (IsUnknownType(field.DataType) && !(options.ExactDecimals && HasDecimalPrecision(field)))
       add(FindingKind::UnknownType, field.Name,
-          "column " + column + " renders as " + typeText + ", which the server does not know");
-    if (const std::size_t limit = ExceededLengthLimit(typeText))
+          "column " + column() + " renders as " + FieldTypeText(field) + ", which the server does not know");
+    if (const std::size_t limit = ExceededLengthLimit(field, options))
       add(FindingKind::TypeTooLong, field.Name,
-          "column " + column + " has the type " + typeText + ", longer than the " + std::to_string(limit) +
-              " the server accepts" + kWillNotCompile);
+          "column " + column() + " has the type " + ParameterTypeText(field, options) + ", longer than the " +
+              std::to_string(limit) + " the server accepts" + kWillNotCompile);
     if (std::string rounding = DecimalLoss(field, options); !rounding.empty())
-      add(FindingKind::RoundedDecimal, field.Name, "column " + column + " " + rounding);
+      add(FindingKind::RoundedDecimal, field.Name, "column " + column() + " " + rounding);
     const std::string& parameter = parameters[i];
     const std::size_t nameLength = Characters(field.Column), parameterLength = Characters(parameter);
     if (nameLength > kServerIdentifierLimit)
       add(FindingKind::LongIdentifier, field.Name,
-          "the name of column " + column + " is " + BeyondIdentifierLimit(nameLength));
+          "the name of column " + column() + " is " + BeyondIdentifierLimit(nameLength));
     else if (parameterLength > kServerIdentifierLimit)
       add(FindingKind::LongIdentifier, field.Name,
-          "the parameter " + VisibleText(parameter) + " of column " + column + " is " +
+          "the parameter " + VisibleText(parameter) + " of column " + column() + " is " +
               BeyondIdentifierLimit(parameterLength));
+    if (!texts.suffixed) continue;
     if (const std::string made = ParameterName(field.Name); made != parameter)
       add(FindingKind::SharedParameter, field.Name,
-          "column " + column + " would share the parameter " + VisibleText(made) +
+          "column " + column() + " would share the parameter " + VisibleText(made) +
               " with an earlier column; it is passed as " + VisibleText(parameter));
   }
   // The row version the concurrency check compares is no longer left out:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalog/Definitions.h"
+#include "generator/Lists.h"
 #include "generator/ProcedureOptions.h"
 
 #include <map>
@@ -53,6 +54,11 @@ std::vector<Finding> UnwritableNames(const std::string& entry, const TableDefini
 // will compile.
 std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
                                   const ProcedureOptions& options);
+
+// The same with the table's column texts made by the caller (TextsOfColumns),
+// who writes the block from them too.
+std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitions& table,
+                                  const ColumnTexts& texts, const ProcedureOptions& options);
 
 // Whether findings let the table's block be written.
 bool BlockIsWritten(const std::vector<Finding>& findings);

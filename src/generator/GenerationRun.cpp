@@ -19,10 +19,11 @@ void GenerateScript(Connection& connection, const std::vector<std::string>& entr
   for (const std::string& entry : entries) {
     if (stop.stop_requested()) return;
     const TableDefinitions table = LoadTable(connection, entry);
-    std::vector<Finding> findings = FindProblems(entry, table, options);
+    const ColumnTexts texts = TextsOfColumns(table);
+    std::vector<Finding> findings = FindProblems(entry, table, texts, options);
     block.Text().clear();
     if (BlockIsWritten(findings)) {
-      WriteProcedureBlock(block, table, options, groupName);
+      WriteProcedureBlock(block, table, texts, options, groupName);
       if (std::optional<Finding> same = written.Add(entry, ShortTableName(table), table.Owner))
         findings.push_back(std::move(*same));
     }

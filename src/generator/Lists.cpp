@@ -5,20 +5,23 @@
 #include "generator/Names.h"
 #include "generator/TypeText.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <unordered_set>
 
 namespace quillet {
 namespace {
 
-// Joins one item per non-key field; item takes the field and its position.
-template <typename Item>
-std::string NonKeyList(const TableDefinitions& table, Item item) {
+// Joins, for each non-key field, what append adds to the text given the
+// field's position.
+template <typename Append>
+std::string NonKeyList(const ColumnTexts& texts, Append append) {
   std::string text;
-  for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
-    const TFieldDef& field = table.FieldDefs[i];
-    if (IsKeyField(table, field.Name)) continue;
+  for (std::size_t i = 0; i < texts.keys.size(); ++i) {
+    if (texts.keys[i]) continue;
     if (!text.empty()) text += ", ";
-    text += item(field, i);
+    append(text, i);
   }
   return text;
 }
@@ -43,6 +46,40 @@ std::string TakeUnique(std::string name, std::unordered_set<std::string>& taken)
   }
 }
 
+// The hash of name's case folding (FoldText), without making the folded
+// text for a short ASCII name.
+std::size_t FoldedHash(std::string_view name) {
+  std::array<char, 64> folded;
+  if (name.size() > folded.size() || !std::ranges::all_of(name, [](char c) { return c >= 0; }))
+    return std::hash<std::string>{}(FoldText(name));
+  for (std::size_t i = 0; i < name.size(); ++i)
+    folded[i] = (name[i] >= 'A' && name[i] <= 'Z') ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+  return std::hash<std::string_view>{}(std::string_view(folded.data(), name.size()));
+}
+
+// Gives each name that is like an earlier one (case-folded) the first free
+// suffix; whether any took one.
+bool MakeUnique(std::vector<std::string>& names) {
+  // Most tables have no two alike: when no two names' folded hashes are
+  // equal, no two names are, and the ordered pass below is not needed.
+  std::vector<std::size_t> hashes;
+  hashes.reserve(names.size());
+  for (const std::string& name : names) hashes.push_back(FoldedHash(name));
+  std::ranges::sort(hashes);
+  if (std::ranges::adjacent_find(hashes) == hashes.end()) return false;
+  std::unordered_set<std::string> taken;  // case-folded
+  taken.reserve(names.size());
+  for (std::string& name : names) name = TakeUnique(std::move(name), taken);
+  return true;
+}
+
+std::vector<std::string> MadeParameterNames(const TableDefinitions& table) {
+  std::vector<std::string> names;
+  names.reserve(table.FieldDefs.size());
+  for (const TFieldDef& field : table.FieldDefs) names.push_back(ParameterName(field.Name));
+  return names;
+}
+
 }  // namespace
 
 bool NameInList(std::string_view name, const std::vector<std::string>& list) {
@@ -58,16 +95,22 @@ bool IsKeyField(const TableDefinitions& table, std::string_view name) {
 }
 
 std::vector<std::string> ParameterNames(const TableDefinitions& table) {
-  std::vector<std::string> names;
-  names.reserve(table.FieldDefs.size());
-  for (const TFieldDef& field : table.FieldDefs) names.push_back(ParameterName(field.Name));
-  // Field names are unique letter case aside already; only characters a
-  // parameter cannot hold make two alike, and then the later one takes the
-  // first free suffix.
-  std::unordered_set<std::string> taken;  // case-folded
-  taken.reserve(names.size());
-  for (std::string& name : names) name = TakeUnique(std::move(name), taken);
+  std::vector<std::string> names = MadeParameterNames(table);
+  MakeUnique(names);
   return names;
+}
+
+ColumnTexts TextsOfColumns(const TableDefinitions& table) {
+  ColumnTexts texts;
+  texts.columns.reserve(table.FieldDefs.size());
+  texts.keys.reserve(table.FieldDefs.size());
+  for (const TFieldDef& field : table.FieldDefs) {
+    texts.columns.push_back(SqlIdentifier(field.Column));
+    texts.keys.push_back(IsKeyField(table, field.Name));
+  }
+  texts.parameters = MadeParameterNames(table);
+  texts.suffixed = MakeUnique(texts.parameters);
+  return texts;
 }
 
 const UndescribedColumn* RowVersionColumn(const TableDefinitions& table) {
@@ -82,43 +125,47 @@ std::string RowVersionParameter(const UndescribedColumn& column, const std::vect
   return TakeUnique(ParameterName(column.Name), taken);
 }
 
-std::string ColumnList(const TableDefinitions& table) {
-  return NonKeyList(table, [](const TFieldDef& field, std::size_t) { return SqlIdentifier(field.Column); });
+std::string ColumnList(const TableDefinitions& table) { return ColumnList(TextsOfColumns(table)); }
+std::string ValueList(const TableDefinitions& table) { return ValueList(TextsOfColumns(table)); }
+std::string SetList(const TableDefinitions& table) { return SetList(TextsOfColumns(table)); }
+std::string SelectList(const TableDefinitions& table) { return SelectList(TextsOfColumns(table)); }
+
+std::string ColumnList(const ColumnTexts& texts) {
+  return NonKeyList(texts, [&texts](std::string& text, std::size_t i) { text += texts.columns[i]; });
 }
 
-std::string ValueList(const TableDefinitions& table) { return ValueList(table, ParameterNames(table)); }
-
-std::string ValueList(const TableDefinitions& table, const std::vector<std::string>& parameters) {
-  return NonKeyList(table, [&parameters](const TFieldDef&, std::size_t i) { return parameters[i]; });
+std::string ValueList(const ColumnTexts& texts) {
+  return NonKeyList(texts, [&texts](std::string& text, std::size_t i) { text += texts.parameters[i]; });
 }
 
-std::string SetList(const TableDefinitions& table) { return SetList(table, ParameterNames(table)); }
-
-std::string SetList(const TableDefinitions& table, const std::vector<std::string>& parameters) {
-  return NonKeyList(table, [&parameters](const TFieldDef& field, std::size_t i) {
-    return SqlIdentifier(field.Column) + " = " + parameters[i];
+std::string SetList(const ColumnTexts& texts) {
+  return NonKeyList(texts, [&texts](std::string& text, std::size_t i) {
+    text += texts.columns[i];
+    text += " = ";
+    text += texts.parameters[i];
   });
 }
 
-std::string SelectList(const TableDefinitions& table) {
+std::string SelectList(const ColumnTexts& texts) {
   std::string text;
-  for (const TFieldDef& field : table.FieldDefs) {
+  for (const std::string& column : texts.columns) {
     if (!text.empty()) text += ", ";
-    text += SqlIdentifier(field.Column);
+    text += column;
   }
   return text;
 }
 
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options) {
-  return ParamList(table, kind, options, ParameterNames(table));
+  return ParamList(table, kind, options, TextsOfColumns(table));
 }
 
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options,
-                      const std::vector<std::string>& parameters) {
+                      const ColumnTexts& texts) {
+  const std::vector<std::string>& parameters = texts.parameters;
   std::string text;
   for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
     const TFieldDef& field = table.FieldDefs[i];
-    const bool key = IsKeyField(table, field.Name);
+    const bool key = texts.keys[i];
     bool declared = true;
     if (kind == ProcedureKind::pkInsert) declared = options.KeyInParams || !key;
     if (kind == ProcedureKind::pkDelete) declared = !options.DeleteByKeyOnly || key;
@@ -128,7 +175,7 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
     text += "  ";
     text += parameters[i];
     text += ' ';
-    text += ParameterTypeText(field, options);
+    AppendParameterTypeText(text, field, options);
     if (kind == ProcedureKind::pkInsert && key && options.KeyAsOutput) text += " OUTPUT";
   }
   const bool checked = kind == ProcedureKind::pkUpdate || kind == ProcedureKind::pkDelete;
@@ -143,15 +190,16 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
 namespace {
 
 std::string KeyCondition(const TableDefinitions& table, const std::vector<std::string>& keyFields,
-                         const std::vector<std::string>& parameters) {
+                         const ColumnTexts& texts) {
   if (keyFields.empty()) return " = @";
   std::string text;
   for (const std::string& name : keyFields) {
     if (!text.empty()) text += " and ";
     if (const TFieldDef* field = KeyFieldRecord(table, name)) {
-      text += SqlIdentifier(field->Column);
+      const auto i = static_cast<std::size_t>(field - table.FieldDefs.data());
+      text += texts.columns[i];
       text += " = ";
-      text += parameters[static_cast<std::size_t>(field - table.FieldDefs.data())];
+      text += texts.parameters[i];
     } else {
       text += SqlIdentifier(name);
       text += " = ";
@@ -164,16 +212,16 @@ std::string KeyCondition(const TableDefinitions& table, const std::vector<std::s
 }  // namespace
 
 std::string KeyCondition(const TableDefinitions& table, const std::vector<std::string>& keyFields) {
-  return KeyCondition(table, keyFields, ParameterNames(table));
+  return KeyCondition(table, keyFields, TextsOfColumns(table));
 }
 
-std::string WhereCondition(const TableDefinitions& table) { return WhereCondition(table, ParameterNames(table)); }
+std::string WhereCondition(const TableDefinitions& table) { return WhereCondition(table, TextsOfColumns(table)); }
 
-std::string WhereCondition(const TableDefinitions& table, const std::vector<std::string>& parameters) {
+std::string WhereCondition(const TableDefinitions& table, const ColumnTexts& texts) {
   const TIndexDef* last = nullptr;
   for (const TIndexDef& index : table.IndexDefs)
     if (index.Has(ixPrimary)) last = &index;
-  return last ? KeyCondition(table, last->Fields, parameters) : "<no primary key>";
+  return last ? KeyCondition(table, last->Fields, texts) : "<no primary key>";
 }
 
 }  // namespace quillet

@@ -28,6 +28,19 @@ bool IsKeyField(const TableDefinitions& table, std::string_view name);
 // later one gets the first free "_1", "_2"... so every parameter is its own.
 std::vector<std::string> ParameterNames(const TableDefinitions& table);
 
+// The texts every list of a table is made of, worked out once per table so
+// that a block's lists, declarations and conditions share them: each
+// field's column as statements name it (SqlIdentifier of its Column), its
+// parameter (ParameterNames) and whether it is a key field (IsKeyField),
+// all in field order.
+struct ColumnTexts {
+  std::vector<std::string> columns;
+  std::vector<std::string> parameters;
+  std::vector<bool> keys;
+  bool suffixed = false;  // whether a parameter took a suffix to stay its own
+};
+ColumnTexts TextsOfColumns(const TableDefinitions& table);
+
 // The row version column that the concurrency check compares: the first of
 // the table's undescribed columns that the server stamps; null when it has
 // none.
@@ -43,13 +56,15 @@ std::string ColumnList(const TableDefinitions& table);
 std::string ValueList(const TableDefinitions& table);
 std::string SetList(const TableDefinitions& table);
 
-// The same lists with the table's ParameterNames made once by the caller:
-// a block builds every list of a table from one set of parameters.
-std::string ValueList(const TableDefinitions& table, const std::vector<std::string>& parameters);
-std::string SetList(const TableDefinitions& table, const std::vector<std::string>& parameters);
+// The same lists, declarations and condition from the table's texts made
+// once by the caller.
+std::string ColumnList(const ColumnTexts& texts);
+std::string ValueList(const ColumnTexts& texts);
+std::string SetList(const ColumnTexts& texts);
+std::string SelectList(const ColumnTexts& texts);
 std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const ProcedureOptions& options,
-                      const std::vector<std::string>& parameters);
-std::string WhereCondition(const TableDefinitions& table, const std::vector<std::string>& parameters);
+                      const ColumnTexts& texts);
+std::string WhereCondition(const TableDefinitions& table, const ColumnTexts& texts);
 
 // Every field as "A, B", for the select list of the select procedure.
 std::string SelectList(const TableDefinitions& table);

@@ -59,7 +59,12 @@ std::string GroupNameProblem(std::string_view group) {
 }
 
 std::string ProcedureIdentifier(std::string_view prefix, std::string_view shortTableName) {
-  return SqlIdentifier(std::string(prefix) + std::string(shortTableName));
+  std::string name;
+  name.reserve(prefix.size() + shortTableName.size());
+  name += prefix;
+  name += shortTableName;
+  if (name.empty() || IsPlainName(name)) return name;
+  return BracketedName(name);
 }
 
 std::string BracketedName(std::string_view name) {
@@ -76,7 +81,7 @@ std::string_view ProcedureSchema(std::string_view owner) { return owner.empty() 
 
 std::string QualifiedProcedureName(std::string_view prefix, std::string_view shortTableName, std::string_view owner,
                                    bool inOwnSchema) {
-  if (!inOwnSchema) return "dbo." + ProcedureIdentifier(prefix, shortTableName);
+  if (!inOwnSchema) return ProcedureIdentifier(prefix, shortTableName).insert(0, "dbo.");
   return BracketedName(ProcedureSchema(owner)) + "." +
          BracketedName(std::string(prefix) + std::string(shortTableName));
 }

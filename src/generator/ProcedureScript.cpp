@@ -6,17 +6,18 @@
 namespace quillet {
 
 void ScriptWriter::AddFormattedLine(std::string_view format, std::initializer_list<std::string_view> arguments) {
-  std::string line;
+  // One line buffer serves every line, so that a line costs no allocation.
+  line_.clear();
   const std::string_view* next = arguments.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next != arguments.end()) {
-      line += *next++;
-      ++i;
-    } else {
-      line += format[i];
-    }
+  std::size_t from = 0;
+  for (std::size_t at = format.find("%s"); at != std::string_view::npos && next != arguments.end();
+       at = format.find("%s", from)) {
+    line_.append(format, from, at - from);
+    line_ += *next++;
+    from = at + 2;
   }
-  AddLine(line);
+  line_.append(format, from);
+  AddLine(line_);
 }
 
 void TextScript::AddLine(std::string_view text) {
@@ -101,10 +102,15 @@ void WriteConcurrencyCheck(ScriptWriter& w) {
 
 void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const ProcedureOptions& options,
                          std::string_view groupName) {
+  WriteProcedureBlock(w, table, TextsOfColumns(table), options, groupName);
+}
+
+void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const ColumnTexts& texts,
+                         const ProcedureOptions& options, std::string_view groupName) {
   const std::string& shortName = ShortTableName(table);
   const std::string target = SqlIdentifier(shortName);
-  const std::vector<std::string> parameters = ParameterNames(table);
-  const std::string where = WhereCondition(table, parameters);
+  const std::vector<std::string>& parameters = texts.parameters;
+  const std::string where = WhereCondition(table, texts);
   // The concurrency check compares the table's row version, when it has one.
   const UndescribedColumn* rowVersion = options.Concurrency ? RowVersionColumn(table) : nullptr;
   const std::string checkedWhere =
@@ -117,9 +123,9 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
   w.AddBlankLine();
 
   const ProcedureNames ins = NamesOf("Ins", table, options);
-  WriteProcedureHead(w, ins, options, ParamList(table, ProcedureKind::pkInsert, options, parameters));
-  w.AddFormattedLine("  insert into %s (%s)", {target, ColumnList(table)});
-  w.AddFormattedLine("  values (%s)", {ValueList(table, parameters)});
+  WriteProcedureHead(w, ins, options, ParamList(table, ProcedureKind::pkInsert, options, texts));
+  w.AddFormattedLine("  insert into %s (%s)", {target, ColumnList(texts)});
+  w.AddFormattedLine("  values (%s)", {ValueList(texts)});
   if (options.IncludeIdentity) {
     w.AddBlankLine();
     // @@identity also sees rows an insert trigger adds to other tables;
@@ -130,16 +136,16 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
   w.AddBlankLine();
 
   const ProcedureNames upd = NamesOf("Upd", table, options);
-  WriteProcedureHead(w, upd, options, ParamList(table, ProcedureKind::pkUpdate, options, parameters));
+  WriteProcedureHead(w, upd, options, ParamList(table, ProcedureKind::pkUpdate, options, texts));
   w.AddFormattedLine("  update %s", {target});
-  w.AddFormattedLine("     set %s", {SetList(table, parameters)});
+  w.AddFormattedLine("     set %s", {SetList(texts)});
   w.AddFormattedLine("   where %s", {checkedWhere});
   if (rowVersion) WriteConcurrencyCheck(w);
   WriteGrant(w, upd, groupName);
   w.AddBlankLine();
 
   const ProcedureNames del = NamesOf("Del", table, options);
-  WriteProcedureHead(w, del, options, ParamList(table, ProcedureKind::pkDelete, options, parameters));
+  WriteProcedureHead(w, del, options, ParamList(table, ProcedureKind::pkDelete, options, texts));
   w.AddFormattedLine("  delete %s", {target});
   w.AddFormattedLine("   where %s", {checkedWhere});
   if (rowVersion) WriteConcurrencyCheck(w);
@@ -148,10 +154,10 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const P
   w.AddBlankLine();
 
   // The select gives the row version too, for the update or delete to hand back.
-  std::string selectList = SelectList(table);
+  std::string selectList = SelectList(texts);
   if (rowVersion) selectList += (selectList.empty() ? "" : ", ") + SqlIdentifier(rowVersion->Name);
   const ProcedureNames sel = NamesOf("Sel", table, options);
-  WriteProcedureHead(w, sel, options, ParamList(table, ProcedureKind::pkSelect, options, parameters));
+  WriteProcedureHead(w, sel, options, ParamList(table, ProcedureKind::pkSelect, options, texts));
   w.AddFormattedLine("  select %s", {selectList});
   w.AddFormattedLine("    from %s", {target});
   w.AddFormattedLine("   where %s", {where});

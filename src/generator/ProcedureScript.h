@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/Definitions.h"
+#include "generator/Lists.h"
 #include "generator/ProcedureOptions.h"
 
 #include <initializer_list>
@@ -23,6 +24,9 @@ class ScriptWriter {
   // Replaces each "%s" of format, in order, by the next argument, copied
   // unchanged (an argument's own "%" stays as it is).
   void AddFormattedLine(std::string_view format, std::initializer_list<std::string_view> arguments);
+
+ private:
+  std::string line_;  // the line in hand of AddFormattedLine
 };
 
 // A writer that collects the lines into one text.
@@ -45,5 +49,10 @@ const std::string& ShortTableName(const TableDefinitions& table);
 // definition set has a block.
 void WriteProcedureBlock(ScriptWriter& writer, const TableDefinitions& table, const ProcedureOptions& options,
                          std::string_view groupName);
+
+// The same with the table's column texts made by the caller (TextsOfColumns),
+// who needs them for the table's findings too.
+void WriteProcedureBlock(ScriptWriter& writer, const TableDefinitions& table, const ColumnTexts& texts,
+                         const ProcedureOptions& options, std::string_view groupName);
 
 }  // namespace quillet

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 namespace quillet {
 namespace {
@@ -35,13 +34,34 @@ constexpr auto kReservedWords = std::to_array<std::string_view>({
 
 static_assert(std::ranges::adjacent_find(kReservedWords, std::ranges::greater_equal{}) == kReservedWords.end(),
               "the reserved word table must be strictly ascending");
+static_assert(std::ranges::all_of(kReservedWords, [](std::string_view w) { return w[0] >= 'A' && w[0] <= 'Z'; }),
+              "every reserved word begins with an upper-case letter");
+
+// Where the words of each first letter begin in kReservedWords: those of
+// letter c are [kFirstOf[c - 'A'], kFirstOf[c - 'A' + 1]).
+constexpr std::array<std::size_t, 27> kFirstOf = [] {
+  std::array<std::size_t, 27> first{};
+  for (std::size_t letter = 0, i = 0; letter < first.size(); ++letter) {
+    while (i < kReservedWords.size() && static_cast<std::size_t>(kReservedWords[i][0] - 'A') < letter) ++i;
+    first[letter] = i;
+  }
+  return first;
+}();
 
 }  // namespace
 
 bool IsReservedWord(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper) c = UpperAscii(c);
-  return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper));
+  // Every name of every column is looked up: no word longer than the
+  // longest keyword can be one, and the others are upper-cased on the stack.
+  constexpr std::size_t kLongest = std::ranges::max(kReservedWords, {}, &std::string_view::size).size();
+  if (word.empty() || word.size() > kLongest) return false;
+  const char first = UpperAscii(word[0]);
+  if (first < 'A' || first > 'Z') return false;
+  std::array<char, kLongest> upper;
+  for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperAscii(word[i]);
+  const auto letter = static_cast<std::size_t>(first - 'A');
+  return std::binary_search(kReservedWords.begin() + kFirstOf[letter], kReservedWords.begin() + kFirstOf[letter + 1],
+                            std::string_view(upper.data(), word.size()));
 }
 
 }  // namespace quillet

@@ -2,6 +2,8 @@
 
 #include "common/Text.h"
 
+#include <charconv>
+
 namespace quillet {
 
 const std::array<std::string_view, kFieldTypeCount> SqlTypeNames = {
@@ -11,22 +13,40 @@ const std::array<std::string_view, kFieldTypeCount> SqlTypeNames = {
     "varbinary", "Cursor",  "nvarchar", "bigint",  "uniqueidentifier", "ntext",
 };
 
-std::string FieldTypeText(const TFieldDef& field) {
+namespace {
+
+void AppendNumber(std::string& text, std::int64_t number) {
+  std::array<char, 24> digits;
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  text.append(digits.data(), end);
+}
+
+}  // namespace
+
+void AppendFieldTypeText(std::string& text, const TFieldDef& field) {
   const std::string_view name = SqlTypeNames[static_cast<std::size_t>(field.DataType)];
-  std::string text(name);
-  if (name == "numeric") return text + "(28,4)";
+  text += name;
+  if (name == "numeric") {
+    text += "(28,4)";
+    return;
+  }
   // A zero Size with a positive Precision (a BCD field without decimal
   // places) keeps both numbers in parentheses, "BCD(0,10)", so that the
   // text never loses the precision and stays one token.
   if (field.Size > 0 || field.Precision > 0) {
     text += '(';
-    text += std::to_string(field.Size);
+    AppendNumber(text, field.Size);
     if (field.Precision > 0) {
       text += ',';
-      text += std::to_string(field.Precision);
+      AppendNumber(text, field.Precision);
     }
     text += ')';
   }
+}
+
+std::string FieldTypeText(const TFieldDef& field) {
+  std::string text;
+  AppendFieldTypeText(text, field);
   return text;
 }
 
@@ -38,9 +58,15 @@ std::string DecimalTypeText(const TFieldDef& field) {
   return "numeric(" + std::to_string(field.DecimalPrecision) + "," + std::to_string(field.DecimalScale) + ")";
 }
 
+void AppendParameterTypeText(std::string& text, const TFieldDef& field, const ProcedureOptions& options) {
+  if (!options.ExactDecimals || !HasDecimalPrecision(field)) AppendFieldTypeText(text, field);
+  else text += DecimalTypeText(field);
+}
+
 std::string ParameterTypeText(const TFieldDef& field, const ProcedureOptions& options) {
-  if (!options.ExactDecimals || !HasDecimalPrecision(field)) return FieldTypeText(field);
-  return DecimalTypeText(field);
+  std::string text;
+  AppendParameterTypeText(text, field, options);
+  return text;
 }
 
 std::size_t ServerLengthLimit(std::string_view typeName) {

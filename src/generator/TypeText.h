@@ -18,6 +18,10 @@ extern const std::array<std::string_view, kFieldTypeCount> SqlTypeNames;
 // "(Size,Precision)" when Size is above 0. Never fails.
 std::string FieldTypeText(const TFieldDef& field);
 
+// FieldTypeText appended to text: what a declaration list uses, so that a
+// parameter costs no text of its own.
+void AppendFieldTypeText(std::string& text, const TFieldDef& field);
+
 // Whether the field is a decimal column whose declared precision and scale
 // are known: what declaring decimals exactly can use.
 bool HasDecimalPrecision(const TFieldDef& field);
@@ -29,6 +33,7 @@ std::string DecimalTypeText(const TFieldDef& field);
 // FieldTypeText, or, when options ask for exact decimals and the field is a
 // decimal of known precision, "numeric(precision,scale)".
 std::string ParameterTypeText(const TFieldDef& field, const ProcedureOptions& options);
+void AppendParameterTypeText(std::string& text, const TFieldDef& field, const ProcedureOptions& options);
 
 // The greatest precision a decimal parameter may declare.
 inline constexpr int kServerDecimalPrecisionLimit = 38;

@@ -133,6 +133,14 @@ TEST(Lists, ColumnsByTheirOwnNamesAndParametersOfTheirOwn) {
   EXPECT_EQ(ParamList(t, ProcedureKind::pkDelete, ProcedureOptions{}), "  @a_b int");
   // A key that names no field stands for its column and parameter alike.
   EXPECT_EQ(KeyCondition(t, {"gone", "a b"}), "gone = @gone and [a b] = @a_b_1");
+
+  // Names alike only once folded beyond ASCII: the Kelvin sign folds to "k",
+  // the long s to "s", each like a plain ASCII name of another column.
+  t.FieldDefs = {field("k", "k"), field("\xE2\x84\xAA", "\xE2\x84\xAA"), field("\xC5\xBF", "\xC5\xBF"),
+                 field("S", "S")};
+  t.IndexDefs = {};
+  EXPECT_EQ(ParameterNames(t),
+            (std::vector<std::string>{"@k", "@\xE2\x84\xAA_1", "@\xC5\xBF", "@S_1"}));
 }
 
 TEST(Lists, DecimalsDeclaredExactlyWhenAsked) {

@@ -86,7 +86,9 @@ TEST(Names, ReservedWordsMatchWholeWordsInAnyCase) {
       {"ADD", true},         {"add", true},           {"WriteText", true},   {"SEMANTICSIMILARITYDETAILSTABLE", true},
       {"IDENTITYCOL", true}, {"IDENTITY_INSERT", true}, {"TRY_CONVERT", true}, {"AD", false},
       {"ADDS", false},       {"WRITETEXTS", false},   {"", false},           {"GO", false},
-      {"Name", false},       {"LINENO ", false},      {"\xc4" "DD", false},
+      {"Name", false},       {"LINENO ", false},      {"\xc4" "DD", false},   {"use", true},
+      {"VIEW", true},        {"Zone", false},         {"_SELECT", false},    {"1ADD", false},
+      {"SEMANTICSIMILARITYDETAILSTABLES", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsReservedWord(c.word), c.reserved) << c.word;
 }
