@@ -14,7 +14,9 @@
 namespace quillet {
 
 // One open connection to a database. Every failure throws Error with the
-// driver's message; the password never appears in a message.
+// driver's message; the password never appears in a message. Any thread may
+// read through it, one at a time: a run describes its tables on a thread
+// of its own after the hint of Prefetch on another.
 class Connection {
  public:
   virtual ~Connection() = default;
@@ -35,7 +37,8 @@ class Connection {
   // What the user should be told once about how the tables are read (a
   // bulk read of the catalog that the server refused, so that each table is
   // read on its own and the run is slower), then empty; empty when there is
-  // nothing to tell.
+  // nothing to tell. Only Prefetch makes a note: the thread that called it
+  // may take the note while another thread describes the tables.
   virtual std::string TakeNote() { return {}; }
 
   // The file the database lives in, for a driver that reads one (SQLite);

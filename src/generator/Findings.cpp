@@ -123,7 +123,7 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
                                   const ColumnTexts& texts, const ProcedureOptions& options) {
   // No option makes an unusable table usable; the select procedure only
   // joins those that need a key.
-  const std::string keyed =
+  const char* const keyed =
       options.IncludeSelect ? "the update, delete and select procedures" : "the update and delete procedures";
   std::vector<Finding> findings = UnwritableNames(entry, table, options);
   if (!findings.empty()) return findings;
@@ -136,10 +136,10 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   for (const TIndexDef& index : table.IndexDefs)
     if (index.Has(ixPrimary)) primary = &index;
   if (!primary)
-    add(FindingKind::NoPrimaryKey, "", "no primary key \u2014 " + keyed + " will not compile");
+    add(FindingKind::NoPrimaryKey, "", std::string("no primary key \u2014 ") + keyed + " will not compile");
   else if (primary->Fields.empty())
     add(FindingKind::ExpressionKey, "",
-        "the primary key is an expression \u2014 " + keyed + " will not compile");
+        std::string("the primary key is an expression \u2014 ") + keyed + " will not compile");
   if (table.FieldDefs.empty())
     add(FindingKind::EveryColumnIsKey, "", "no column has a parameter type \u2014 the procedures will not compile");
   else if (std::ranges::find(texts.keys, false) == texts.keys.end())

@@ -1,9 +1,9 @@
 #include "generator/GenerationRun.h"
 
-#include "catalog/Catalog.h"
 #include "common/Error.h"
 #include "generator/Names.h"
 #include "generator/ProcedureScript.h"
+#include "generator/TablesAhead.h"
 
 namespace quillet {
 
@@ -14,11 +14,14 @@ void GenerateScript(Connection& connection, const std::vector<std::string>& entr
   // never written: the callers refuse such a name where it is entered.
   if (const std::string problem = GroupNameProblem(groupName); !problem.empty()) throw Error(problem);
   connection.Prefetch(entries);
+  TablesAhead tables(connection, entries);
   TextScript block;
   RunProcedureNames written(options.IncludeSelect, options.SchemaProcedures);
   for (const std::string& entry : entries) {
     if (stop.stop_requested()) return;
-    const TableDefinitions table = LoadTable(connection, entry);
+    const std::optional<TableDefinitions> loaded = tables.Next(stop);
+    if (!loaded) return;
+    const TableDefinitions& table = *loaded;
     const ColumnTexts texts = TextsOfColumns(table);
     std::vector<Finding> findings = FindProblems(entry, table, texts, options);
     block.Text().clear();

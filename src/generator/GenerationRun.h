@@ -22,7 +22,9 @@ using BlockSink = std::function<void(const std::string& entry, const TableDefini
                                      std::string_view block, const std::vector<Finding>& findings)>;
 
 // Loads each table afresh and hands its block and findings to sink, in
-// order. A table whose names cannot be written gets no block, only its
+// order. The tables are read on a thread of the run's own, a few ahead of
+// the block in hand (TablesAhead): nothing else may read through the
+// connection during the run, and sink is called on the calling thread. A table whose names cannot be written gets no block, only its
 // findings, and the run goes on. A table whose procedures have the names of
 // an earlier table's in this run gets that finding too. The first table that
 // fails to load ends the run with its TableError; every block before it has

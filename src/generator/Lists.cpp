@@ -18,6 +18,7 @@ namespace {
 template <typename Append>
 std::string NonKeyList(const ColumnTexts& texts, Append append) {
   std::string text;
+  text.reserve(texts.bytes + 5 * texts.keys.size());  // no list of a table needs more
   for (std::size_t i = 0; i < texts.keys.size(); ++i) {
     if (texts.keys[i]) continue;
     if (!text.empty()) text += ", ";
@@ -110,6 +111,8 @@ ColumnTexts TextsOfColumns(const TableDefinitions& table) {
   }
   texts.parameters = MadeParameterNames(table);
   texts.suffixed = MakeUnique(texts.parameters);
+  for (std::size_t i = 0; i < texts.columns.size(); ++i)
+    texts.bytes += texts.columns[i].size() + texts.parameters[i].size();
   return texts;
 }
 
@@ -148,6 +151,7 @@ std::string SetList(const ColumnTexts& texts) {
 
 std::string SelectList(const ColumnTexts& texts) {
   std::string text;
+  text.reserve(texts.bytes + 2 * texts.columns.size());
   for (const std::string& column : texts.columns) {
     if (!text.empty()) text += ", ";
     text += column;
@@ -163,6 +167,8 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
                       const ColumnTexts& texts) {
   const std::vector<std::string>& parameters = texts.parameters;
   std::string text;
+  // Each declaration is its parameter, a type of a few bytes and separators.
+  text.reserve(texts.bytes + 32 * texts.keys.size());
   for (std::size_t i = 0; i < table.FieldDefs.size(); ++i) {
     const TFieldDef& field = table.FieldDefs[i];
     const bool key = texts.keys[i];

@@ -38,6 +38,7 @@ struct ColumnTexts {
   std::vector<std::string> parameters;
   std::vector<bool> keys;
   bool suffixed = false;  // whether a parameter took a suffix to stay its own
+  std::size_t bytes = 0;  // of every column and parameter text: what a list needs at most, separators aside
 };
 ColumnTexts TextsOfColumns(const TableDefinitions& table);
 

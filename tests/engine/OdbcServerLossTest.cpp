@@ -8,6 +8,7 @@
 #include "OdbcTestServer.h"
 
 #include "generator/GenerationRun.h"
+#include "generator/TablesAhead.h"
 #include "support/OwnServer.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,10 @@ TEST(OdbcServerLoss, ABackendTerminatedInTheMiddleOfARun) {
       EXPECT_EQ(QueryText(*admin, "SELECT pg_terminate_backend(" + pid + ")::int"), "1");
     });
     ExpectWholeBlocksThenError(run, reference, readAhead);
+    // Those read before the server went: the first table's and those the
+    // run loaded ahead while its block was written.
     if (!readAhead) {
-      EXPECT_EQ(run.blocks.size(), 1u);  // the next table was the first read without the server
+      EXPECT_LE(run.blocks.size(), 1 + TablesAhead::kAhead);
     }
     std::cout << (readAhead ? "bulk read: " : "one at a time: ") << run.blocks.size() << " blocks, "
               << (run.error.empty() ? "finished" : "error: " + run.error) << "\n";
@@ -133,7 +136,7 @@ TEST(OdbcServerLoss, AServerStoppedInTheMiddleOfARun) {
   });
   ExpectWholeBlocksThenError(readAhead, reference, true);
   ExpectWholeBlocksThenError(oneByOne, reference, false);
-  EXPECT_EQ(oneByOne.blocks.size(), 1u);
+  EXPECT_LE(oneByOne.blocks.size(), 1 + TablesAhead::kAhead);
   std::cout << "bulk read: " << readAhead.blocks.size() << " blocks, "
             << (readAhead.error.empty() ? "finished" : "error: " + readAhead.error) << "\n";
   std::cout << "one at a time: " << oneByOne.blocks.size() << " blocks, error: " << oneByOne.error << "\n";

@@ -1,6 +1,7 @@
 // A generation run on its worker thread, over real SQLite files: portions of
 // whole blocks in order, a failing table, and a cancel while the worker
-// waits for a locked database.
+// waits for a locked database; and a run stopped while the read of its
+// tables waits for one.
 #include "generator/BackgroundRun.h"
 
 #include "common/Error.h"
@@ -195,6 +196,34 @@ TEST(BackgroundRun, CancelInterruptsAReadThatWaitsForALock) {
   EXPECT_TRUE(endedWhileLocked);
   EXPECT_EQ(outcome.error, "");
   EXPECT_TRUE(outcome.tables.empty());
+  // The connection reads again afterwards.
+  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
+}
+
+// The tables are read ahead on a thread of the run's own: a stop ends the
+// run while that read waits for a lock, and nothing of it is handed on.
+TEST(GenerationRun, AStopEndsTheRunWhileItsReadWaitsForALock) {
+  TempDir dir;
+  ExecuteSqlite(dir / "db.sqlite", Tables(40));
+  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"), 600000);  // ten minutes
+  Locker locker(dir / "db.sqlite");
+  locker.Execute("CREATE TABLE other (a int)");
+  locker.Execute("BEGIN EXCLUSIVE");
+  std::stop_source stop;
+  auto run = std::async(std::launch::async, [&] {
+    int blocks = 0;
+    GenerateScript(*connection, Entries(40), {}, "Clerks",
+                   [&blocks](const std::string&, const TableDefinitions&, std::string_view,
+                             const std::vector<Finding>&) { ++blocks; },
+                   stop.get_token());
+    return blocks;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the read waits for the lock by now
+  stop.request_stop();
+  const bool endedWhileLocked = run.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  locker.Execute("COMMIT");
+  EXPECT_TRUE(endedWhileLocked);
+  EXPECT_EQ(run.get(), 0);
   // The connection reads again afterwards.
   EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
 }

@@ -1,0 +1,57 @@
+// The tables of a run, loaded in order on a thread of their own a few ahead
+// of the table whose block is being written, so that the catalog's reads
+// and the writing overlap: with two cores a run takes about as long as its
+// reads alone.
+#pragma once
+
+#include "catalog/Definitions.h"
+#include "engine/Engine.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillet {
+
+class TablesAhead {
+ public:
+  // Starts loading each of entries (which must outlive this) through
+  // connection, which nothing else may read from until this is destroyed;
+  // Interrupt and TakeNote may still be called.
+  TablesAhead(Connection& connection, const std::vector<std::string>& entries);
+  // Ends the loading, interrupting a read in hand so that an ended run
+  // never waits for a busy database; the connection serves reads again
+  // when this returns.
+  ~TablesAhead();
+  TablesAhead(const TablesAhead&) = delete;
+  TablesAhead& operator=(const TablesAhead&) = delete;
+
+  // The records of the next entry, in entries' order, once loaded; throws
+  // the error its load ended with (LoadTable's). Empty when stop was
+  // requested first, or after the last entry.
+  std::optional<TableDefinitions> Next(std::stop_token stop);
+
+  // How many loaded tables may wait for the writer: enough to ride out a
+  // block slower to write than its table was to read.
+  static constexpr std::size_t kAhead = 16;
+
+ private:
+  void Load(std::stop_token stop, const std::vector<std::string>& entries);
+
+  Connection& connection_;
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<TableDefinitions> ready_;
+  std::exception_ptr error_;  // the load that ended the loading, after ready_
+  bool ended_ = false;
+  std::jthread loader_;  // last, so that it starts with the rest in place
+};
+
+}  // namespace quillet
