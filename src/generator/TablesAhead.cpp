@@ -2,10 +2,12 @@
 
 #include "catalog/Catalog.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 TablesAhead::TablesAhead(Connection& connection, const std::vector<std::string>& entries)
-    : connection_(connection), loader_([this, &entries](std::stop_token stop) { Load(stop, entries); }) {}
+    : connection_(connection), total_(entries.size()), loader_([this, &entries](std::stop_token stop) { Load(stop, entries); }) {}
 
 TablesAhead::~TablesAhead() {
   bool loading = false;
@@ -36,7 +38,7 @@ void TablesAhead::Load(std::stop_token stop, const std::vector<std::string>& ent
       break;
     }
     ready_.push_back(std::move(*table));
-    changed_.notify_all();
+    if (WriterMayGoOn()) changed_.notify_all();
     if (!changed_.wait(lock, stop, [this] { return ready_.size() < kAhead; })) break;
   }
   const std::lock_guard lock(mutex_);
@@ -44,16 +46,24 @@ void TablesAhead::Load(std::stop_token stop, const std::vector<std::string>& ent
   changed_.notify_all();
 }
 
+bool TablesAhead::WriterMayGoOn() const { return ended_ || ready_.size() >= std::min(kBatch, total_ - given_); }
+
 std::optional<TableDefinitions> TablesAhead::Next(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  if (!changed_.wait(lock, stop, [this] { return !ready_.empty() || ended_; })) return std::nullopt;
-  if (ready_.empty()) {
-    if (error_) std::rethrow_exception(error_);
-    return std::nullopt;
+  if (taken_.empty()) {
+    // The writer takes every table loaded so far at once, so that the two
+    // threads meet once a batch, not once a table.
+    std::unique_lock lock(mutex_);
+    if (ready_.empty() && !changed_.wait(lock, stop, [this] { return WriterMayGoOn(); })) return std::nullopt;
+    if (ready_.empty()) {
+      if (error_) std::rethrow_exception(error_);
+      return std::nullopt;
+    }
+    taken_.swap(ready_);
+    given_ += taken_.size();
+    changed_.notify_all();  // the loader may wait for room
   }
-  std::optional<TableDefinitions> table(std::move(ready_.front()));
-  ready_.pop_front();
-  changed_.notify_all();
+  std::optional<TableDefinitions> table(std::move(taken_.front()));
+  taken_.pop_front();
   return table;
 }
 

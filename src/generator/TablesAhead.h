@@ -38,19 +38,29 @@ class TablesAhead {
   // requested first, or after the last entry.
   std::optional<TableDefinitions> Next(std::stop_token stop);
 
-  // How many loaded tables may wait for the writer: enough to ride out a
-  // block slower to write than its table was to read.
+  // How many loaded tables may wait for the writer to take them, besides
+  // those it has taken: enough to ride out a block slower to write than its
+  // table was to read.
   static constexpr std::size_t kAhead = 16;
+  // How many tables a waiting thread lets pass before it is woken: a
+  // wake-up switches threads, which costs more than writing a small table.
+  static constexpr std::size_t kBatch = 8;
 
  private:
   void Load(std::stop_token stop, const std::vector<std::string>& entries);
+  // Whether a writer waiting for tables should go on: a batch is ready, or
+  // every table left, or the loading has ended. Under mutex_.
+  bool WriterMayGoOn() const;
 
   Connection& connection_;
   std::mutex mutex_;
   std::condition_variable_any changed_;
-  std::deque<TableDefinitions> ready_;
+  std::deque<TableDefinitions> ready_;  // loaded, not yet taken
+  std::deque<TableDefinitions> taken_;  // by the writer, all at once; its own
   std::exception_ptr error_;  // the load that ended the loading, after ready_
   bool ended_ = false;
+  const std::size_t total_;  // entries
+  std::size_t given_ = 0;    // tables moved to taken_
   std::jthread loader_;  // last, so that it starts with the rest in place
 };
 
