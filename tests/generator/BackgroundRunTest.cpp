@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <stdexcept>
 
@@ -177,13 +179,25 @@ TEST(BackgroundRun, CancelStopsAfterTheTableInHand) {
   EXPECT_EQ(outcome.text, Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(static_cast<int>(outcome.tables.size()))));
 }
 
-TEST(BackgroundRun, CancelInterruptsAReadThatWaitsForALock) {
+// A database of count tables that another program holds locked after
+// changing its schema, so that the next read of any table waits for the
+// lock, for ten minutes at most.
+struct LockedTables {
+  explicit LockedTables(int count) {
+    ExecuteSqlite(dir / "db.sqlite", Tables(count));
+    connection = OpenSqlite(Alias(dir / "db.sqlite"), 600000);
+    locker.emplace(dir / "db.sqlite");
+    locker->Execute("CREATE TABLE other (a int)");
+    locker->Execute("BEGIN EXCLUSIVE");
+  }
   TempDir dir;
-  ExecuteSqlite(dir / "db.sqlite", Tables(300));
-  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"), 600000);  // ten minutes
-  Locker locker(dir / "db.sqlite");
-  locker.Execute("CREATE TABLE other (a int)");
-  locker.Execute("BEGIN EXCLUSIVE");
+  std::unique_ptr<Connection> connection;
+  std::optional<Locker> locker;
+};
+
+TEST(BackgroundRun, CancelInterruptsAReadThatWaitsForALock) {
+  LockedTables db(300);
+  Connection* connection = db.connection.get();
   BackgroundRun run(*connection, Entries(300), {}, "Clerks");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the worker waits for the lock by now
   run.Cancel();
@@ -191,24 +205,20 @@ TEST(BackgroundRun, CancelInterruptsAReadThatWaitsForALock) {
   // so that the test ends.
   auto ended = std::async(std::launch::async, [&run] { return TakeAll(run, 1 << 20); });
   const bool endedWhileLocked = ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  locker.Execute("COMMIT");
+  db.locker->Execute("COMMIT");
   const Outcome outcome = ended.get();
   EXPECT_TRUE(endedWhileLocked);
   EXPECT_EQ(outcome.error, "");
   EXPECT_TRUE(outcome.tables.empty());
   // The connection reads again afterwards.
-  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
+  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(db.dir / "db.sqlite")), Entries(2)));
 }
 
 // The tables are read ahead on a thread of the run's own: a stop ends the
 // run while that read waits for a lock, and nothing of it is handed on.
 TEST(GenerationRun, AStopEndsTheRunWhileItsReadWaitsForALock) {
-  TempDir dir;
-  ExecuteSqlite(dir / "db.sqlite", Tables(40));
-  const auto connection = OpenSqlite(Alias(dir / "db.sqlite"), 600000);  // ten minutes
-  Locker locker(dir / "db.sqlite");
-  locker.Execute("CREATE TABLE other (a int)");
-  locker.Execute("BEGIN EXCLUSIVE");
+  LockedTables db(40);
+  Connection* connection = db.connection.get();
   std::stop_source stop;
   auto run = std::async(std::launch::async, [&] {
     int blocks = 0;
@@ -221,11 +231,11 @@ TEST(GenerationRun, AStopEndsTheRunWhileItsReadWaitsForALock) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the read waits for the lock by now
   stop.request_stop();
   const bool endedWhileLocked = run.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  locker.Execute("COMMIT");
+  db.locker->Execute("COMMIT");
   EXPECT_TRUE(endedWhileLocked);
   EXPECT_EQ(run.get(), 0);
   // The connection reads again afterwards.
-  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(2)));
+  EXPECT_EQ(Script(*connection, Entries(2)), Script(*OpenSqlite(Alias(db.dir / "db.sqlite")), Entries(2)));
 }
 
 // A taker that falls behind holds the worker once the blocks waiting reach
