@@ -51,7 +51,8 @@ std::string TakeUnique(std::string name, std::unordered_set<std::string>& taken)
 // text for a short ASCII name.
 std::size_t FoldedHash(std::string_view name) {
   std::array<char, 64> folded;
-  if (name.size() > folded.size() || !std::ranges::all_of(name, [](char c) { return c >= 0; }))
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (name.size() > folded.size() || !std::ranges::all_of(name, ascii))
     return std::hash<std::string>{}(FoldText(name));
   for (std::size_t i = 0; i < name.size(); ++i)
     folded[i] = (name[i] >= 'A' && name[i] <= 'Z') ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
