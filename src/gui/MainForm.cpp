@@ -483,7 +483,8 @@ void TMainForm::TakePortions() {
 }
 
 void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
-  for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  std::size_t finding = findings_.size();
+  for (Finding& found : portion.findings) findings_.push_back(std::move(found));
   forecast_.Add(portion.done - runDone_, portion.text.size());
   runDone_ = portion.done;
   if (portion.text.empty()) return;
@@ -491,8 +492,13 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
   long position = static_cast<long>(Memo->Length());
   Memo->Load(portion.text);
   for (const BackgroundRun::Block& block : portion.blocks) {
+    // Only a table with findings is gone to (from one of them), so only
+    // its line is kept: every table's would take some 80 bytes a table.
+    // The findings come in the order of their tables' blocks.
+    bool hasFindings = false;
+    for (; finding < findings_.size() && findings_[finding].table == block.entry; ++finding) hasFindings = true;
     // A table whose block is not written has no line to go to.
-    if (block.size > 0)
+    if (hasFindings && block.size > 0)
       blockLines_[block.entry] = static_cast<int>(
           Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
     position += static_cast<long>(block.size);
