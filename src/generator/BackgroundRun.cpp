@@ -9,21 +9,21 @@ namespace quillet {
 BackgroundRun::BackgroundRun(Connection& connection, std::vector<std::string> entries, const ProcedureOptions& options,
                              std::string groupName)
     : connection_(connection),
-      total_(entries.size()),
-      worker_([this, entries = std::move(entries), options, groupName = std::move(groupName)](
-                  std::stop_token stop) mutable { Work(stop, std::move(entries), options, std::move(groupName)); }) {}
+      entries_(std::move(entries)),
+      worker_([this, options, groupName = std::move(groupName)](std::stop_token stop) mutable {
+        Work(stop, options, std::move(groupName));
+      }) {}
 
 BackgroundRun::~BackgroundRun() {
   Cancel();
   Wait();
 }
 
-void BackgroundRun::Work(std::stop_token stop, std::vector<std::string> entries, ProcedureOptions options,
-                         std::string groupName) {
+void BackgroundRun::Work(std::stop_token stop, ProcedureOptions options, std::string groupName) {
   std::exception_ptr error;
   try {
     GenerateScript(
-        connection_, entries, options, groupName,
+        connection_, entries_, options, groupName,
         [&](const std::string& entry, const TableDefinitions&, std::string_view block,
             const std::vector<Finding>& findings) {
           Finished finished{entry, std::string(block), findings};

@@ -45,7 +45,10 @@ class BackgroundRun {
   BackgroundRun(const BackgroundRun&) = delete;
   BackgroundRun& operator=(const BackgroundRun&) = delete;
 
-  std::size_t Total() const { return total_; }
+  std::size_t Total() const { return entries_.size(); }
+  // The entries of the run, in order; the worker reads them too, never
+  // changing them.
+  const std::vector<std::string>& Entries() const { return entries_; }
 
   // Ends the run soon, from any thread: the connection's read in hand is
   // interrupted (a wait for a lock too), the blocks finished before it are
@@ -75,10 +78,10 @@ class BackgroundRun {
     std::string text;
     std::vector<Finding> findings;
   };
-  void Work(std::stop_token stop, std::vector<std::string> entries, ProcedureOptions options, std::string groupName);
+  void Work(std::stop_token stop, ProcedureOptions options, std::string groupName);
 
   Connection& connection_;
-  const std::size_t total_;
+  const std::vector<std::string> entries_;
   mutable std::mutex mutex_;
   std::condition_variable_any taken_;  // the taker took blocks
   std::deque<Finished> ready_;  // guarded by mutex_

@@ -18,7 +18,7 @@ class ScriptForecast {
   // The room to make for the whole script: the bytes written, and for each
   // table left the bytes a table took on average or over the latest
   // kWindow tables, whichever is more (so that a list whose tables widen
-  // is foretold by its widest stretch), with a sixteenth to spare; and at
+  // is foretold by its widest stretch), with a thirty-second to spare; and at
   // least room for the text and coming bytes more, what may arrive before
   // the room is looked at again. Zero while fewer than kWindow tables are
   // known (or every table, in a shorter run), after the last table, and

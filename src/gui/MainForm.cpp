@@ -417,12 +417,13 @@ void TMainForm::Button1Click() {
     // The options and the group name are read once, here: their controls
     // stay disabled until the run ends.
     options_ = ReadProcedureOptions(config_);
-    runTables_ = ChosenTables();
-    forecast_ = ScriptForecast(runTables_.size());
+    std::vector<std::string> tables = ChosenTables();
+    forecast_ = ScriptForecast(tables.size());
     findings_.clear();
     blockLines_.clear();
     ShowFindings();
-    run_ = std::make_unique<BackgroundRun>(project_.Database(), runTables_, options_, Bytes(GroupEdit->text()));
+    // The run keeps the tables, and the window reads them there.
+    run_ = std::make_unique<BackgroundRun>(project_.Database(), std::move(tables), options_, Bytes(GroupEdit->text()));
     ShowRunning(true);
     RunTick();
   });
@@ -443,7 +444,7 @@ std::vector<std::string> TMainForm::ChosenTables() const {
 
 void TMainForm::RunTick() {
   if (Reported([this] { TakePortions(); }) || !run_) return;
-  const std::size_t total = runTables_.size();
+  const std::size_t total = run_->Total();
   AbandonRun();
   ShowStopped(runDone_, total);
 }
@@ -471,11 +472,11 @@ void TMainForm::TakePortions() {
     loaded += portion.text.size();
     if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes) break;
   }
-  const std::size_t total = runTables_.size();
+  const std::size_t total = run_->Total();
   RunProgress->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
   RunProgress->setValue(static_cast<int>(portion.done));
   QString text = QStringLiteral("%1 of %2 tables").arg(portion.done).arg(total);
-  if (portion.done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(runTables_[portion.done]);
+  if (portion.done < total) text += QStringLiteral(" \u2014 ") + QString::fromLocal8Bit(run_->Entries()[portion.done]);
   if (run_->Cancelled()) text += QStringLiteral(" \u2014 stopping");
   RunText->setText(text);
   if (portion.finished) EndRun(portion.error);
@@ -483,7 +484,8 @@ void TMainForm::TakePortions() {
 }
 
 void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
-  for (Finding& finding : portion.findings) findings_.push_back(std::move(finding));
+  std::size_t finding = findings_.size();
+  for (Finding& found : portion.findings) findings_.push_back(std::move(found));
   forecast_.Add(portion.done - runDone_, portion.text.size());
   runDone_ = portion.done;
   if (portion.text.empty()) return;
@@ -491,8 +493,13 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
   long position = static_cast<long>(Memo->Length());
   Memo->Load(portion.text);
   for (const BackgroundRun::Block& block : portion.blocks) {
+    // Only a table with findings is gone to (from one of them), so only
+    // its line is kept: every table's would take some 80 bytes a table.
+    // The findings come in the order of their tables' blocks.
+    bool hasFindings = false;
+    for (; finding < findings_.size() && findings_[finding].table == block.entry; ++finding) hasFindings = true;
     // A table whose block is not written has no line to go to.
-    if (block.size > 0)
+    if (hasFindings && block.size > 0)
       blockLines_[block.entry] = static_cast<int>(
           Memo->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + 2)));
     position += static_cast<long>(block.size);
@@ -500,7 +507,7 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
 }
 
 void TMainForm::EndRun(const std::exception_ptr& error) {
-  const std::size_t tables = runTables_.size();
+  const std::size_t tables = run_->Total();
   runTimer_->stop();
   const bool cancelled = run_->Cancelled();
   run_.reset();
@@ -508,12 +515,10 @@ void TMainForm::EndRun(const std::exception_ptr& error) {
   // connection.
   if (const std::string note = project_.Database().TakeNote(); !note.empty())
     statusText_->setText(QString::fromStdString(note));
-  const std::size_t total = runTables_.size();
-  runTables_.clear();
   Memo->EndLoad();
   ShowRunning(false);
   ShowFindings();
-  if (error || cancelled) ShowStopped(runDone_, total);
+  if (error || cancelled) ShowStopped(runDone_, tables);
   if (error) {
     // The complete blocks before the failing table stay; the focus stays.
     Reported([&error] { std::rethrow_exception(error); });
@@ -535,7 +540,6 @@ void TMainForm::AbandonRun() {
   run_->Cancel();
   runTimer_->stop();
   stopping_ = std::move(run_);
-  runTables_.clear();
   Memo->EndLoad();
   ShowRunning(false);
   ShowFindings();

@@ -147,9 +147,8 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // them; the list's model holds their display texts.
   std::vector<std::string> entries_;
   std::vector<Finding> findings_;
-  std::map<std::string, int> blockLines_;  // entry -> line of its block's comment
+  std::map<std::string, int> blockLines_;  // entry with findings -> line of its block's comment
   std::unique_ptr<BackgroundRun> run_;       // the run going on, if any
-  std::vector<std::string> runTables_;       // its tables, in order
   std::size_t runDone_ = 0;                  // its tables in the pane
   ScriptForecast forecast_{0};               // of its script's size
   std::size_t runRoom_ = 0;                  // the room the pane has made for it

@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -238,7 +239,23 @@ bool ScriptPane::Reserve(std::size_t bytes) {
   // Memory taken by another program in between fails here, as appending
   // would; the error reaches the caller.
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
+  GiveBackRoomPastText(bytes);
   return true;
+}
+
+void ScriptPane::GiveBackRoomPastText(std::size_t bytes) {
+  // Scintilla keeps the text in one block with the room after it (the text
+  // pointer moves nothing while loading: what is appended goes at the end)
+  // and never reads that room before writing it. Scintilla fills the room
+  // with zeros when it makes it, which hands the whole of it over to the
+  // process at once; given back, its pages come again, zeroed, one by one
+  // as the text reaches them. The room of the colours cannot be reached.
+  const auto start = static_cast<std::uintptr_t>(SendScintilla(SCI_GETCHARACTERPOINTER));
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // Whole pages past the text and the zero Scintilla keeps after it.
+  const std::uintptr_t from = (start + Length() + 1 + page - 1) / page * page;
+  const std::uintptr_t to = (start + bytes) / page * page;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 std::size_t ScriptPane::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }

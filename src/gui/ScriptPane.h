@@ -35,11 +35,12 @@ class ScriptPane : public QsciScintilla {
   void EndLoad();
 
   // Makes room for a text of bytes in all, so that appending up to there
-  // moves nothing already in the pane. Memory the system hands out is slow
-  // to touch the first time (some 16 ms for the text and colours of a
-  // 21 MB script), so a caller that must stay quick asks in a turn of its
-  // own. Returns false, the pane unchanged, when the system has not that
-  // much to give.
+  // moves nothing already in the pane. The room past the text is held by
+  // the process only as the text reaches it; that of the colours, at once.
+  // Memory the system hands out is slow to touch the first time (some
+  // 16 ms for the text and colours of a 21 MB script), so a caller that
+  // must stay quick asks in a turn of its own. Returns false, the pane
+  // unchanged, when the system has not that much to give.
   bool Reserve(std::size_t bytes);
   // The length of the text, in bytes.
   std::size_t Length() const;
@@ -81,6 +82,9 @@ class ScriptPane : public QsciScintilla {
 
  private:
   void FitLineNumbers();
+  // Gives the pages of the text's room past the text, up to bytes, back
+  // to the system.
+  void GiveBackRoomPastText(std::size_t bytes);
   // Paper, text, margin, selection and the Transact-SQL colours from the
   // palette, each colour as far from the paper as on white.
   void FollowPalette();

@@ -4,6 +4,7 @@
 #include "common/ExecutablePath.h"
 #include "gui/Artwork.h"
 #include "gui/ErrorReport.h"
+#include "gui/FreedMemory.h"
 #include "gui/LogonForm.h"
 #include "gui/MainForm.h"
 #include "gui/OptionsForm.h"
@@ -25,6 +26,7 @@ void SetApplicationTitle(const std::string& title) {
 
 int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, const IniFile& config,
                const MainFormReady& afterShown) {
+  ReturnLargeBlocksWhenFreed();
   SetApplicationTitle(DefaultApplicationTitle(ExecutablePath()));
   QApplication::setWindowIcon(ApplicationIcon());
   // The credentials of the open connection, kept until the process ends.

@@ -132,7 +132,9 @@ TEST(BackgroundRun, HandsOnWholeBlocksInOrderUpToAFailingTable) {
     const auto connection = OpenSqlite(Alias(dir / "db.sqlite"));
     BackgroundRun run(*connection, Entries(c.tables), {}, "Clerks");
     EXPECT_EQ(run.Total(), static_cast<std::size_t>(c.tables));
+    EXPECT_EQ(run.Entries(), Entries(c.tables));
     const Outcome outcome = TakeAll(run, c.maxBytes);
+    EXPECT_EQ(run.Entries(), Entries(c.tables));  // as the worker left them
     EXPECT_EQ(outcome.error, c.error);
     std::vector<std::string> expected = Entries(c.expectedTables);
     EXPECT_EQ(outcome.tables, expected);

@@ -342,13 +342,18 @@ TEST_F(MainFormTest, FindingsShowAsACountWhoseListLeadsToTheTablesBlock) {
   const auto inWindow = [&form](QWidget& widget) { return QRect(widget.mapTo(form.get(), QPoint()), widget.size()); };
   EXPECT_FALSE(inWindow(findings).intersects(inWindow(Pane(*form))));
 
-  QListWidgetItem* gamma = findings.item(1);
-  // A double-click as the platform delivers it: press, release, then the double-click.
-  const QPoint at = findings.visualItemRect(gamma).center();
-  QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, at);
-  EXPECT_EQ(CaretLine(Pane(*form)), "/* gamma procedures */");
-  EXPECT_EQ(form->focusWidget(), &Pane(*form));
+  // Each finding leads to its own table's block, the blocks before and
+  // between them having none.
+  for (const auto& [row, comment] : {std::pair{1, "/* gamma procedures */"}, std::pair{0, "/* delta procedures */"}}) {
+    SCOPED_TRACE(comment);
+    findings.setFocus();
+    // A double-click as the platform delivers it: press, release, then the double-click.
+    const QPoint at = findings.visualItemRect(findings.item(row)).center();
+    QTest::mouseClick(findings.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(findings.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(CaretLine(Pane(*form)), comment);
+    EXPECT_EQ(form->focusWidget(), &Pane(*form));
+  }
 
   // A run without findings takes the count and the list away.
   ClickTable(*form, "alpha", Qt::NoModifier);

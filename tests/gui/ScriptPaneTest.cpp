@@ -19,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <limits>
+#include <string>
 #include <array>
 #include <map>
 
@@ -343,6 +347,39 @@ TEST(ScriptPaneRoom, RoomAheadMovesNothingAndRoomRefusedChangesNothing) {
     QTest::keyClick(&pane, Qt::Key_X);
     EXPECT_TRUE(pane.isUndoAvailable());
   }  // and each pane goes without harm
+}
+
+// The bytes the process holds in memory now.
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  EXPECT_TRUE(statm) << "no /proc/self/statm";
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Room made ahead for the text is held by the process only as the text
+// reaches it (that for its colours is held at once): during a long load
+// the memory grows with the script instead of holding all the room from
+// the start. Text appended into that room reads back exactly.
+TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
+  constexpr std::size_t kRoom = std::size_t{64} << 20;
+  ScriptPane pane;
+  pane.BeginLoad();
+  pane.Load("create procedure p as\r\n");
+  const std::size_t before = ResidentBytes();
+  ASSERT_TRUE(pane.Reserve(kRoom));
+  const std::size_t held = ResidentBytes() - before;
+  // Both rooms held would be twice kRoom.
+  EXPECT_LT(held, kRoom + kRoom / 8);
+  std::string text;
+  for (int line = 0; text.size() < kRoom / 2; ++line) text += "select " + std::to_string(line) + "\r\n";
+  const std::size_t loading = ResidentBytes();
+  pane.Load(text);
+  // The text's pages come as it fills them; a line index besides.
+  EXPECT_GE(ResidentBytes() - loading, text.size());
+  pane.EndLoad();
+  EXPECT_EQ(pane.Script(), "create procedure p as\r\n" + text);
 }
 
 // The accessible description QScintilla gives the pane counts characters
