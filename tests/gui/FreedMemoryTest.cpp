@@ -33,6 +33,9 @@ void* Touched(std::size_t bytes) {
 // Left to itself, glibc would take the 1 and 4 MiB blocks from the heap
 // once a 16 MiB block had been freed, and keep them after they are freed.
 TEST(FreedMemory, LargeBlocksAreMappedOnTheirOwnAfterALargerOneWasFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
+#endif
   ReturnLargeBlocksWhenFreed();
   std::free(Touched(16 << 20));
   for (const std::size_t bytes : {std::size_t{128} << 10, std::size_t{1} << 20, std::size_t{4} << 20}) {
