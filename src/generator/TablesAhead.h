@@ -1,4 +1,4 @@
-// The tables of a run, loaded in order on a thread of their own a few ahead
+// The tables of a run, loaded in order on a thread of their own ahead
 // of the table whose block is being written, so that the catalog's reads
 // and the writing overlap: with two cores a run takes about as long as its
 // reads alone.
@@ -38,10 +38,12 @@ class TablesAhead {
   // requested first, or after the last entry.
   std::optional<TableDefinitions> Next(std::stop_token stop);
 
-  // How many loaded tables may wait for the writer to take them, besides
-  // those it has taken: enough to ride out a block slower to write than its
-  // table was to read.
-  static constexpr std::size_t kAhead = 16;
+  // How many loaded tables may wait for the writer to take them: more than
+  // a driver reads in one go (SQLite a hundred tables under one lock), so
+  // that the next lot is read while the writer works through the last.
+  // With those the writer has taken, a run holds at most twice this many
+  // tables ahead of the block in hand.
+  static constexpr std::size_t kAhead = 128;
   // How many tables a waiting thread lets pass before it is woken: a
   // wake-up switches threads, which costs more than writing a small table.
   static constexpr std::size_t kBatch = 8;

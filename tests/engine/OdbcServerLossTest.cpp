@@ -19,7 +19,9 @@ namespace {
 using odbc_test::Execute;
 using odbc_test::QueryText;
 
-constexpr int kTables = 200;
+// More than a run reads ahead of its first block, so that a run that loses
+// its server then cannot have read every table before.
+constexpr int kTables = static_cast<int>(2 * TablesAhead::kAhead) + 100;
 
 // The connection as every server but PostgreSQL is read: one table at a
 // time through the catalog functions, with no bulk read ahead of the run.
@@ -103,7 +105,7 @@ TEST(OdbcServerLoss, ABackendTerminatedInTheMiddleOfARun) {
     // Those read before the server went: the first table's and those the
     // run loaded ahead while its block was written.
     if (!readAhead) {
-      EXPECT_LE(run.blocks.size(), 1 + TablesAhead::kAhead);
+      EXPECT_LE(run.blocks.size(), 1 + 2 * TablesAhead::kAhead);
     }
     std::cout << (readAhead ? "bulk read: " : "one at a time: ") << run.blocks.size() << " blocks, "
               << (run.error.empty() ? "finished" : "error: " + run.error) << "\n";
@@ -136,7 +138,7 @@ TEST(OdbcServerLoss, AServerStoppedInTheMiddleOfARun) {
   });
   ExpectWholeBlocksThenError(readAhead, reference, true);
   ExpectWholeBlocksThenError(oneByOne, reference, false);
-  EXPECT_LE(oneByOne.blocks.size(), 1 + TablesAhead::kAhead);
+  EXPECT_LE(oneByOne.blocks.size(), 1 + 2 * TablesAhead::kAhead);
   std::cout << "bulk read: " << readAhead.blocks.size() << " blocks, "
             << (readAhead.error.empty() ? "finished" : "error: " + readAhead.error) << "\n";
   std::cout << "one at a time: " << oneByOne.blocks.size() << " blocks, error: " << oneByOne.error << "\n";
