@@ -34,7 +34,7 @@ void BackgroundRun::Work(std::stop_token stop, ProcedureOptions options, std::st
           // A cancel ends the wait too, and the run after it.
           taken_.wait(lock, stop, [this] { return readyBytes_ < kMaxWaitingBytes; });
         },
-        stop);
+        stop, ReadAhead::No);
   } catch (...) {
     error = std::current_exception();
   }

@@ -22,8 +22,8 @@ using BlockSink = std::function<void(const std::string& entry, const TableDefini
                                      std::string_view block, const std::vector<Finding>& findings)>;
 
 // Loads each table afresh and hands its block and findings to sink, in
-// order. The tables are read on a thread of the run's own, a few ahead of
-// the block in hand (TablesAhead): nothing else may read through the
+// order. The tables are read on a thread of the run's own, ahead of the
+// block in hand (TablesAhead): nothing else may read through the
 // connection during the run, and sink is called on the calling thread. A table whose names cannot be written gets no block, only its
 // findings, and the run goes on. A table whose procedures have the names of
 // an earlier table's in this run gets that finding too. The first table that
@@ -33,8 +33,13 @@ using BlockSink = std::function<void(const std::string& entry, const TableDefini
 // carrying that problem. A stop requested
 // through stop ends the run quietly before the next table: the table in
 // hand is finished first.
+// ReadAhead::No reads each table on the calling thread, just before its
+// block: for a caller that runs the whole run on a thread of its own beside
+// another busy one, where a third thread would contend for the cores and
+// hold the tables read ahead besides.
+enum class ReadAhead { Yes, No };
 void GenerateScript(Connection& connection, const std::vector<std::string>& entries,
                     const ProcedureOptions& options, std::string_view groupName, const BlockSink& sink,
-                    std::stop_token stop = {});
+                    std::stop_token stop = {}, ReadAhead readAhead = ReadAhead::Yes);
 
 }  // namespace quillet

@@ -244,15 +244,19 @@ TEST_F(ScriptFault, ALockedDatabaseIsWaitedForThenReported) {
 // database from then on: whole blocks, then the first table it lacks ends
 // the run.
 TEST_F(ScriptFault, ADatabaseDeletedReplacedOrOverwrittenDuringTheRun) {
+  // Many more tables than a run reads ahead of the blocks it writes (256 at
+  // most), which wait for the test to read them: the fault comes while
+  // tables are still to be read.
+  constexpr std::size_t kTables = 1000;
   std::string sql;
-  for (int i = 0; i < 300; ++i)
+  for (std::size_t i = 0; i < kTables; ++i)
     sql += "create table t" + std::to_string(i) + " (id" + std::to_string(i) + " integer primary key, v varchar(20));";
   ExecuteSqlite(dir / "many.db", sql);
   WriteFile(dir / "Aliases.ini", "[Many]\nDriver=SQLite\nDatabase=run.db\n");
   fs::copy_file(dir / "many.db", dir / "run.db");
   const ProcessResult reference = Run({"-AMany", "--all"});
   ASSERT_EQ(reference.status, 0) << reference.err;
-  ASSERT_EQ(BlockCount(reference.out), 300u);
+  ASSERT_EQ(BlockCount(reference.out), kTables);
   ExecuteSqlite(dir / "other.db", "create table t0 (other integer primary key);");
 
   for (const std::string fault : {"deleted", "replaced", "overwritten"}) {
@@ -280,7 +284,7 @@ TEST_F(ScriptFault, ADatabaseDeletedReplacedOrOverwrittenDuringTheRun) {
     EXPECT_TRUE(IsWholeBlocksOf(r.out, reference.out));
     const std::size_t blocks = BlockCount(r.out);
     EXPECT_GT(blocks, 0u);
-    EXPECT_LT(blocks, 300u);
+    EXPECT_LT(blocks, kTables);
     EXPECT_EQ(r.err, "quillet-script: Table does not exist: " + reference.out.substr(reference.out.find("/* ", r.out.size()) + 3,
               reference.out.find(" procedures */", r.out.size()) - reference.out.find("/* ", r.out.size()) - 3) + "\n");
   }
