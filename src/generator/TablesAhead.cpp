@@ -7,7 +7,9 @@
 namespace quillet {
 
 TablesAhead::TablesAhead(Connection& connection, const std::vector<std::string>& entries)
-    : connection_(connection), total_(entries.size()), loader_([this, &entries](std::stop_token stop) { Load(stop, entries); }) {}
+    : connection_(connection),
+      total_(entries.size()),
+      loader_([this, &entries](std::stop_token stop) { Load(stop, entries); }) {}
 
 TablesAhead::~TablesAhead() {
   bool loading = false;

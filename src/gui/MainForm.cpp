@@ -389,7 +389,8 @@ void TMainForm::FormCloseQuery() {
 void TMainForm::GenerateProcedures(const std::string& tableName) {
   GenerateScript(project_.Database(), {tableName}, options_, Bytes(GroupEdit->text()),
                  [this](const std::string&, const TableDefinitions&, std::string_view block,
-                        const std::vector<Finding>&) { Memo->Append(block); });
+                        const std::vector<Finding>&) { Memo->Append(block); },
+                 {}, ReadAhead::No);
 }
 
 void TMainForm::AddLine(std::string_view text) {
