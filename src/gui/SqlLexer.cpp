@@ -10,6 +10,7 @@
 #include <array>
 #include <iterator>
 #include <string_view>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -78,11 +79,26 @@ const std::unordered_map<std::string_view, SqlLexer::Style>& WordStyles() {
   return *styles;
 }
 
+// Every reserved word and type name is ASCII letters alone, so a word with
+// a digit or "_" in it (most names of a generated script) is none of them,
+// without a hash.
+constexpr bool kLettersAlone = [] {
+  for (const auto& words : {std::span<const std::string_view>(kKeywords), std::span<const std::string_view>(kTypes)})
+    for (std::string_view word : words)
+      for (char c : word)
+        if (c < 'A' || c > 'Z') return false;
+  return true;
+}();
+static_assert(kLettersAlone);
+
 SqlLexer::Style WordStyle(std::string_view word) {
   constexpr std::size_t kLongest = 16;  // UNIQUEIDENTIFIER
   if (word.size() > kLongest) return SqlLexer::kDefault;
   char upper[kLongest];
-  for (std::size_t i = 0; i < word.size(); ++i) upper[i] = UpperAscii(word[i]);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    upper[i] = UpperAscii(word[i]);
+    if (upper[i] < 'A' || upper[i] > 'Z') return SqlLexer::kDefault;
+  }
   const auto found = WordStyles().find(std::string_view(upper, word.size()));
   return found == WordStyles().end() ? SqlLexer::kDefault : found->second;
 }

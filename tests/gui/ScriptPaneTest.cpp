@@ -158,6 +158,9 @@ TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
       {"-- a\r\nx", SqlLexer::kDefault, "3333000"},
       {"@@identity 1.5", SqlLexer::kDefault, "88888888880777"},
       {"tablex", SqlLexer::kDefault, "000000"},
+      // Names with digits, "_" or letters beyond ASCII are no keywords.
+      {"int2 object_id Tab1e", SqlLexer::kDefault, "00000000000000000000"},
+      {"Int INTO n\xC3\xA9", SqlLexer::kDefault, "222011110000"},
   };
   for (const Case& c : cases) {
     std::string styles(c.text.size(), '\0');
