@@ -183,7 +183,7 @@ std::vector<Finding> FindProblems(const std::string& entry, const TableDefinitio
   // the update and delete take it, the select gives it.
   const UndescribedColumn* checked = options.Concurrency ? RowVersionColumn(table) : nullptr;
   if (checked) {
-    const std::string parameter = RowVersionParameter(*checked, parameters);
+    const std::string& parameter = texts.rowVersionParameter;
     const std::size_t nameLength = Characters(checked->Name), parameterLength = Characters(parameter);
     if (nameLength > kServerIdentifierLimit)
       add(FindingKind::LongIdentifier, checked->Name,

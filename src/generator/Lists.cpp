@@ -112,6 +112,8 @@ ColumnTexts TextsOfColumns(const TableDefinitions& table) {
   }
   texts.parameters = MadeParameterNames(table);
   texts.suffixed = MakeUnique(texts.parameters);
+  if (const UndescribedColumn* rowVersion = RowVersionColumn(table))
+    texts.rowVersionParameter = RowVersionParameter(*rowVersion, texts.parameters);
   for (std::size_t i = 0; i < texts.columns.size(); ++i)
     texts.bytes += texts.columns[i].size() + texts.parameters[i].size();
   return texts;
@@ -189,7 +191,7 @@ std::string ParamList(const TableDefinitions& table, ProcedureKind kind, const P
   if (const UndescribedColumn* rowVersion = RowVersionColumn(table); options.Concurrency && checked && rowVersion) {
     if (!text.empty()) text += ",\r\n";
     // A row version is eight bytes; binary(8) takes what the select gave.
-    text += "  " + RowVersionParameter(*rowVersion, parameters) + " binary(8)";
+    text += "  " + texts.rowVersionParameter + " binary(8)";
   }
   return text;
 }

@@ -37,6 +37,7 @@ struct ColumnTexts {
   std::vector<std::string> columns;
   std::vector<std::string> parameters;
   std::vector<bool> keys;
+  std::string rowVersionParameter;  // RowVersionParameter of RowVersionColumn; empty without one
   bool suffixed = false;  // whether a parameter took a suffix to stay its own
   std::size_t bytes = 0;  // of every column and parameter text: what a list needs at most, separators aside
 };

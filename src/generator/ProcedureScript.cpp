@@ -109,13 +109,12 @@ void WriteProcedureBlock(ScriptWriter& w, const TableDefinitions& table, const C
                          const ProcedureOptions& options, std::string_view groupName) {
   const std::string& shortName = ShortTableName(table);
   const std::string target = SqlIdentifier(shortName);
-  const std::vector<std::string>& parameters = texts.parameters;
   const std::string where = WhereCondition(table, texts);
   // The concurrency check compares the table's row version, when it has one.
   const UndescribedColumn* rowVersion = options.Concurrency ? RowVersionColumn(table) : nullptr;
   const std::string checkedWhere =
       rowVersion
-          ? where + " and " + SqlIdentifier(rowVersion->Name) + " = " + RowVersionParameter(*rowVersion, parameters)
+          ? where + " and " + SqlIdentifier(rowVersion->Name) + " = " + texts.rowVersionParameter
           : where;
 
   w.AddBlankLine();
