@@ -43,6 +43,14 @@ class ScriptCommand : public ::testing::Test {
     env.emplace("QUILLET_PASSWORD", "");
     return RunProcess(program(), arguments, env);
   }
+  // The Customer table's block with config as Config.ini and options on
+  // the command line.
+  ProcessResult RunCustomer(const std::string& config, const std::vector<std::string>& options) {
+    WriteFile(dir / "Config.ini", config);
+    std::vector<std::string> arguments = {"-AShop", "Customer"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return Run(arguments);
+  }
 
   TempDir dir;
 };
@@ -206,10 +214,7 @@ TEST_F(ScriptCommand, SelectAndScopeIdentityComeFromConfigAndOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config + ::testing::PrintToString(c.options));
-    WriteFile(dir / "Config.ini", c.config);
-    std::vector<std::string> arguments = {"-AShop", "Customer"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const ProcessResult r = Run(arguments);
+    const ProcessResult r = RunCustomer(c.config, c.options);
     EXPECT_EQ(r.status, 0) << r.err;
     std::string expected = kCustomerBlock;
     if (c.returns.empty()) expected.replace(expected.find("\r\n\r\n  return @@identity"), 23, "");
@@ -240,10 +245,7 @@ TEST_F(ScriptCommand, StyleSchemaNoCountAndConcurrencyComeFromConfigAndOptions) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config + ::testing::PrintToString(c.options));
-    WriteFile(dir / "Config.ini", c.config);
-    std::vector<std::string> arguments = {"-AShop", "Customer"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const ProcessResult r = Run(arguments);
+    const ProcessResult r = RunCustomer(c.config, c.options);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\r\n" + c.head + "\r\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("  set nocount on;") != std::string::npos, c.nocount);

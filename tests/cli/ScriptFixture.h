@@ -36,6 +36,12 @@ class ScriptFixture : public ::testing::Test {
     return RunProcess(Program(), arguments, Environment(std::move(env)));
   }
 
+  // Makes the alias file name the ODBC data source of connectionString as
+  // "Pg", in place of the SQLite database.
+  void UsePgAlias(const std::string& connectionString) const {
+    WriteFile(dir / "Aliases.ini", "[Pg]\nDriver=ODBC\nConnectionString=" + connectionString + "\n");
+  }
+
   TempDir dir;
 };
 

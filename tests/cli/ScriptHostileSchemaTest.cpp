@@ -124,8 +124,7 @@ TEST_F(ScriptHostileSchema, AnOwnerWithAFullStopIsNotPartOfTheTable) {
   const std::string database = odbc_test::FreshDatabase(server);
   odbc_test::Execute(*odbc_test::OpenServer(server, database),
                      "create schema \"x.y\"; create table \"x.y\".z (id integer primary key, v int);");
-  WriteFile(dir / "Aliases.ini",
-            "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server, database) + "\n");
+  UsePgAlias(odbc_test::PostgresConnectionString(server, database));
   const std::map<std::string, std::string> password = {{"QUILLET_PASSWORD", server.password}};
   const ProcessResult list = Run({"-APg", "-U" + server.user, "--list"}, password);
   EXPECT_EQ(list.out, "\"x.y\".z\n");
@@ -300,8 +299,7 @@ TEST_F(ScriptHostileSchema, ProceduresInTheTablesOwnSchema) {
                      "create schema \"Sales O'Neil]\"; create schema person;"
                      "create table \"Sales O'Neil]\".customer (id integer primary key, v int);"
                      "create table person.customer (id integer primary key, w int);");
-  WriteFile(dir / "Aliases.ini",
-            "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server, database) + "\n");
+  UsePgAlias(odbc_test::PostgresConnectionString(server, database));
   const std::map<std::string, std::string> password = {{"QUILLET_PASSWORD", server.password}};
   const std::vector<std::string> logon = {"-APg", "-U" + server.user, "--all"};
   std::string scripts;

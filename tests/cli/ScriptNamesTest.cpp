@@ -144,8 +144,7 @@ TEST_F(ScriptNames, TablesWhoseProceduresGetTheSameNamesInOneRun) {
                      "create table public.thing (id integer primary key, b int);"
                      "create table sales.\"THING\" (id integer primary key, c int);"
                      "create table x.thin (id integer primary key, d int);");
-  WriteFile(dir / "Aliases.ini",
-            "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server, database) + "\n");
+  UsePgAlias(odbc_test::PostgresConnectionString(server, database));
   const std::map<std::string, std::string> password = {{"QUILLET_PASSWORD", server.password}};
   const std::string user = "-U" + server.user;
   const ProcessResult r =

@@ -189,8 +189,7 @@ TEST_F(ScriptSecret, SuccessAndFailureOnPostgres) {
   const std::string database = odbc_test::FreshDatabase(server);
   odbc_test::Execute(*odbc_test::OpenServer(server, database),
                      "CREATE TABLE secret_kept (id integer PRIMARY KEY, name varchar(40))");
-  WriteFile(dir / "Aliases.ini",
-            "[Pg]\nDriver=ODBC\nConnectionString=" + odbc_test::PostgresConnectionString(server, database) + "\n");
+  UsePgAlias(odbc_test::PostgresConnectionString(server, database));
   // The data source names the shared database, where other tests make and
   // drop tables: only its list is read, which such changes cannot fail.
   for (const std::string& alias : std::vector<std::string>{"-APg", "-A" + std::string(odbc_test::kDsn)}) {

@@ -34,7 +34,7 @@ std::string TablesSql() {
 class ScriptServerFault : public ScriptFixture {
  protected:
   void UseServer(const std::string& connectionString, const std::string& user, const std::string& password) {
-    WriteFile(dir / "Aliases.ini", "[Pg]\nDriver=ODBC\nConnectionString=" + connectionString + "\n");
+    UsePgAlias(connectionString);
     arguments_ = {"-APg", "-U" + user, "--all"};
     env_ = {{"QUILLET_PASSWORD", password}};
     const ProcessResult reference = Run(arguments_, env_);
