@@ -105,10 +105,12 @@ SqlLexer::Style WordStyle(std::string_view word) {
 
 }  // namespace
 
-void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles) {
+SqlLexer::Style StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles) {
   std::size_t i = 0;
+  // What is still open when the text ends.
+  SqlLexer::Style openAtEnd = SqlLexer::kDefault;
   // Finishes a construct that closes with closer (doubled, it stands for
-  // itself); returns whether it closed.
+  // itself), or notes that it is open at the end.
   const auto closeQuoted = [&](char closer, SqlLexer::Style style) {
     while (i < size) {
       styles[i] = static_cast<char>(style);
@@ -119,6 +121,7 @@ void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* st
       }
       return;
     }
+    openAtEnd = style;
   };
   const auto closeComment = [&] {
     while (i < size) {
@@ -130,6 +133,7 @@ void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* st
       }
       ++i;
     }
+    openAtEnd = SqlLexer::kBlockComment;
   };
   if (open == SqlLexer::kBlockComment) closeComment();
   else if (open == SqlLexer::kString) closeQuoted('\'', SqlLexer::kString);
@@ -168,6 +172,7 @@ void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* st
       styles[i++] = SqlLexer::kDefault;
     }
   }
+  return openAtEnd;
 }
 
 SqlLexer::SqlLexer(QObject* parent) : QsciLexerCustom(parent) {}
@@ -224,14 +229,27 @@ void SqlLexer::styleText(int start, int end) {
   const char* text = reinterpret_cast<const char*>(
       pane->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
   if (!text) return;
-  // Kept from call to call, up to a limit: a load asks for a part at a
-  // time, and fresh memory for each would be slow to touch.
-  constexpr std::size_t kKeptBytes = 1 << 20;
-  if (styles_.size() < size) styles_.resize(size);
-  StyleSql(text, size, open, styles_.data());
   pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
-  pane->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), styles_.data());
-  if (styles_.size() > kKeptBytes) std::vector<char>().swap(styles_);
+  // In slices through a buffer kept from call to call: a load asks for a
+  // megabyte at a time, and fresh memory for each would be slow to touch.
+  // A slice ends after a line break, where only what is open carries on;
+  // a line longer than a slice is taken whole.
+  constexpr std::size_t kSliceBytes = 64 * 1024;
+  for (std::size_t from = 0; from < size;) {
+    std::size_t to = std::min(size, from + kSliceBytes);
+    if (to < size) {
+      std::size_t cut = to;
+      while (cut > from && !LineBreak(text[cut - 1])) --cut;
+      if (cut == from)
+        while (cut < size && (cut == from || !LineBreak(text[cut - 1]))) ++cut;
+      to = cut;
+    }
+    if (styles_.size() < to - from) styles_.resize(to - from);
+    open = StyleSql(text + from, to - from, open, styles_.data());
+    pane->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(to - from), styles_.data());
+    from = to;
+  }
+  if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
 }
 
 }  // namespace quillet

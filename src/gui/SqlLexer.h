@@ -25,9 +25,9 @@ class SqlLexer : public QsciLexerCustom {
   QColor defaultPaper(int style) const override;
 
   // Colours the bytes from the start of start's line to end, one pass over
-  // the text, handing Scintilla the styles in one piece. What was open at
-  // the end of the line before (a comment, a string, a name) comes from the
-  // style of that line's line break.
+  // the text, handing Scintilla the styles a slice of lines at a time. What
+  // was open at the end of the line before (a comment, a string, a name)
+  // comes from the style of that line's line break.
   void styleText(int start, int end) override;
 
  private:
@@ -36,8 +36,10 @@ class SqlLexer : public QsciLexerCustom {
 
 // The styles of text, one per byte, when it begins in the state that open
 // names (kDefault, kBlockComment, kString, kName or kQuotedName); a line
-// break takes the style of what is open across it. Pure, for the lexer and
-// its tests.
-void StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles);
+// break takes the style of what is open across it. Returns what is open at
+// the end, so that text styled in parts, each from where the one before
+// ended and split after a line break, gets the styles it would get whole.
+// Pure, for the lexer and its tests.
+SqlLexer::Style StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles);
 
 }  // namespace quillet

@@ -139,11 +139,37 @@ TEST_F(ScriptPaneTest, HighlightsTransactSqlWithLineNumbersInAFixedFont) {
   }
 }
 
+// The pane colours a long text in slices of lines: comments, strings and
+// names open across the slices' ends, and a line longer than a slice, are
+// coloured as in one pass over the whole.
+TEST_F(ScriptPaneTest, ColoursALongTextAsInOnePass) {
+  auto form = Open();
+  std::string text;
+  for (int i = 0; text.size() < 300 * 1024; ++i) {
+    text += "/* block " + std::to_string(i) + "\r\n  note */ select [a\r\nb]], " + std::to_string(i) +
+            " from t where n = 'x\r\ny' -- z\r\ngo\r\n";
+    if (i == 500) text += "select " + std::string(100 * 1024, 'k') + " int 'open\r\nshut' from u\r\n";
+  }
+  auto& pane = Pane(*form);
+  pane.Append(text);
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+  std::string expected(text.size(), '\0');
+  StyleSql(text.data(), text.size(), SqlLexer::kDefault, expected.data());
+  std::size_t wrong = 0, first = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)) != expected[i]) {
+      ++wrong;
+      first = std::min(first, i);
+    }
+  EXPECT_EQ(wrong, 0u) << "first at byte " << first;
+}
+
 TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
   struct Case {
     std::string text;
     SqlLexer::Style open;
     std::string styles;  // one digit per byte
+    SqlLexer::Style ends = SqlLexer::kDefault;  // what is open at the end
   } cases[] = {
       {"go", SqlLexer::kDefault, "11"},
       {"Go\r\nx", SqlLexer::kDefault, "11000"},
@@ -161,12 +187,38 @@ TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
       // Names with digits, "_" or letters beyond ASCII are no keywords.
       {"int2 object_id Tab1e", SqlLexer::kDefault, "00000000000000000000"},
       {"Int INTO n\xC3\xA9", SqlLexer::kDefault, "222011110000"},
+      // Open at the end, a doubled closer too; closed by the last byte.
+      {"x /* a\r\n", SqlLexer::kDefault, "00444444", SqlLexer::kBlockComment},
+      {"'a''", SqlLexer::kDefault, "5555", SqlLexer::kString},
+      {"[a]]", SqlLexer::kDefault, "6666", SqlLexer::kName},
+      {"\"a", SqlLexer::kDefault, "99", SqlLexer::kQuotedName},
+      {"", SqlLexer::kString, "", SqlLexer::kString},
+      {"a]", SqlLexer::kName, "66"},
+      {"'a'", SqlLexer::kDefault, "555"},
   };
   for (const Case& c : cases) {
     std::string styles(c.text.size(), '\0');
-    StyleSql(c.text.data(), c.text.size(), c.open, styles.data());
+    EXPECT_EQ(StyleSql(c.text.data(), c.text.size(), c.open, styles.data()), c.ends) << c.text;
     for (char& style : styles) style = static_cast<char>('0' + style);
     EXPECT_EQ(styles, c.styles) << c.text;
+  }
+}
+
+// A run's worker colours the script a block at a time, each part from
+// where the one before ended: split at any line, the styles are those of
+// the whole text.
+TEST(SqlStyles, TextStyledInPartsGetsTheStylesOfTheWhole) {
+  const std::string text =
+      "/* a\r\n[b\r\nc]]d] 'e\r\n''f'\r\n*/ select @x, \"g\r\nh\" -- i 'j\r\n"
+      "insert into [k\r\n] values ('l\r\n', 12)\r\ngo\r\n";
+  std::string whole(text.size(), '\0');
+  StyleSql(text.data(), text.size(), SqlLexer::kDefault, whole.data());
+  for (std::size_t split = 0; split <= text.size(); ++split) {
+    if (split > 0 && text[split - 1] != '\n') continue;
+    std::string parts(text.size(), '\0');
+    const SqlLexer::Style open = StyleSql(text.data(), split, SqlLexer::kDefault, parts.data());
+    StyleSql(text.data() + split, text.size() - split, open, parts.data() + split);
+    EXPECT_EQ(parts, whole) << "split after byte " << split;
   }
 }
 
