@@ -241,7 +241,7 @@ void SqlLexer::styleText(int start, int end) {
       std::size_t cut = to;
       while (cut > from && !LineBreak(text[cut - 1])) --cut;
       if (cut == from)
-        while (cut < size && (cut == from || !LineBreak(text[cut - 1]))) ++cut;
+        for (cut = to; cut < size && !LineBreak(text[cut - 1]);) ++cut;
       to = cut;
     }
     if (styles_.size() < to - from) styles_.resize(to - from);

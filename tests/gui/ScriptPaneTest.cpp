@@ -204,9 +204,9 @@ TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
   }
 }
 
-// A run's worker colours the script a block at a time, each part from
-// where the one before ended: split at any line, the styles are those of
-// the whole text.
+// The lexer colours a long range a slice at a time, each from where the
+// one before ended: split after any line break (between CR and LF too),
+// the styles are those of the whole text.
 TEST(SqlStyles, TextStyledInPartsGetsTheStylesOfTheWhole) {
   const std::string text =
       "/* a\r\n[b\r\nc]]d] 'e\r\n''f'\r\n*/ select @x, \"g\r\nh\" -- i 'j\r\n"
@@ -214,7 +214,7 @@ TEST(SqlStyles, TextStyledInPartsGetsTheStylesOfTheWhole) {
   std::string whole(text.size(), '\0');
   StyleSql(text.data(), text.size(), SqlLexer::kDefault, whole.data());
   for (std::size_t split = 0; split <= text.size(); ++split) {
-    if (split > 0 && text[split - 1] != '\n') continue;
+    if (split > 0 && text[split - 1] != '\n' && text[split - 1] != '\r') continue;
     std::string parts(text.size(), '\0');
     const SqlLexer::Style open = StyleSql(text.data(), split, SqlLexer::kDefault, parts.data());
     StyleSql(text.data() + split, text.size() - split, open, parts.data() + split);
