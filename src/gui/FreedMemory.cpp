@@ -1,9 +1,29 @@
 #include "gui/FreedMemory.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ on glibc
+#include <new>
+
+#include <sys/mman.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+// The replacement below would hide allocations from AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLET_HUGE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLET_HUGE_BLOCKS 0
+#endif
+#endif
+#if !defined(QUILLET_HUGE_BLOCKS) && defined(MADV_HUGEPAGE)
+#define QUILLET_HUGE_BLOCKS 1
+#endif
+#if !defined(QUILLET_HUGE_BLOCKS)
+#define QUILLET_HUGE_BLOCKS 0
 #endif
 
 namespace quillet {
@@ -15,4 +35,46 @@ void ReturnLargeBlocksWhenFreed() {
 #endif
 }
 
+#if QUILLET_HUGE_BLOCKS
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Set once, read by every allocation on any thread.
+std::atomic<bool> hugeBlocks{false};
+
+// A block of bytes, or null. A large block is aligned to a huge page (the
+// C library maps it on its own; the space before the aligned start is
+// never touched) and its whole huge pages advised as such; the advice is
+// a hint, and a block without it is still a block.
+void* Allocate(std::size_t bytes) {
+  if (bytes < kHugeBlockBytes || !hugeBlocks.load(std::memory_order_relaxed)) return std::malloc(bytes);
+  void* block = std::aligned_alloc(kHugePage, bytes);
+  if (block != nullptr) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+  return block;
+}
+
+}  // namespace
+
+void PutLargeBlocksOnHugePages() { hugeBlocks.store(true, std::memory_order_relaxed); }
+
 }  // namespace quillet
+
+// The program's own global operator new; the library's others (arrays,
+// nothrow) call this one, and its operator delete frees with free(), which
+// takes blocks from malloc() and aligned_alloc() alike. What the standard
+// asks of it: at least one byte, and the new-handler's loop on failure.
+void* operator new(std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  for (;;) {
+    if (void* block = quillet::Allocate(bytes)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+#else
+void PutLargeBlocksOnHugePages() {}
+
+}  // namespace quillet
+#endif

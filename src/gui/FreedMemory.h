@@ -1,5 +1,7 @@
-// How the desktop program's freed memory goes back to the system.
+// How the desktop program takes large blocks of memory and gives them back.
 #pragma once
+
+#include <cstddef>
 
 namespace quillet {
 
@@ -12,5 +14,20 @@ namespace quillet {
 // with the process. Call it before the window is built; a no-op on a C
 // library without the setting.
 void ReturnLargeBlocksWhenFreed();
+
+// From now on, for the rest of the process, blocks of kHugeBlockBytes or
+// more that C++ allocates (the script pane's text and colours, its line
+// index) start on a huge-page boundary and ask the system for huge pages.
+// Scintilla fills a new room with zeros when it makes it; in pages of
+// 4 KiB that is a fault for each 4 KiB of some 40 MB at once, which holds
+// the window for tens of milliseconds, far more on virtual machines, while
+// huge pages take a fault for each 2 MiB. Only whole huge pages within a
+// block are asked for, so the process holds no more memory than before.
+// A no-op where the system has no such advice, and under AddressSanitizer,
+// whose allocator stands in for the C library's.
+void PutLargeBlocksOnHugePages();
+
+// The smallest block PutLargeBlocksOnHugePages() puts on huge pages.
+inline constexpr std::size_t kHugeBlockBytes = std::size_t{4} << 20;
 
 }  // namespace quillet

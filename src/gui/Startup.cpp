@@ -27,6 +27,7 @@ void SetApplicationTitle(const std::string& title) {
 int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, const IniFile& config,
                const MainFormReady& afterShown) {
   ReturnLargeBlocksWhenFreed();
+  PutLargeBlocksOnHugePages();
   SetApplicationTitle(DefaultApplicationTitle(ExecutablePath()));
   QApplication::setWindowIcon(ApplicationIcon());
   // The credentials of the open connection, kept until the process ends.

@@ -1,11 +1,18 @@
 // Large blocks the desktop program frees go back to the system at once,
-// whatever larger blocks were freed before them.
+// whatever larger blocks were freed before them; the largest ask for huge
+// pages.
 #include "gui/FreedMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -48,6 +55,54 @@ TEST(FreedMemory, LargeBlocksAreMappedOnTheirOwnAfterALargerOneWasFreed) {
   }
 }
 #endif
+
+// The kernel's flags of the mapping that holds address, as
+// /proc/self/smaps lists them ("VmFlags: rd wr mr ..."); empty if none.
+std::string MappingFlags(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long from = 0, to = 0;
+    char dash = 0;
+    // A mapping's first line: "from-to perms ...".
+    if (std::sscanf(line.c_str(), "%lx%c%lx ", &from, &dash, &to) == 3 && dash == '-')
+      inside = from <= at && at < to;
+    else if (inside && line.rfind("VmFlags:", 0) == 0)
+      return line + ' ';
+  }
+  return {};
+}
+
+// What C++ allocates from kHugeBlockBytes on starts on a huge page and is
+// advised as huge pages ("hg"); a smaller block is left as it was.
+TEST(FreedMemory, LargeBlocksAskForHugePages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator stands in for the program's";
+#endif
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) GTEST_SKIP() << "no huge pages on this kernel";
+  PutLargeBlocksOnHugePages();
+  constexpr std::uintptr_t kHugePage = 2 << 20;
+  const struct {
+    std::size_t bytes;
+    bool huge;
+  } cases[] = {
+      {kHugeBlockBytes - 1, false},
+      {kHugeBlockBytes, true},
+      {3 * kHugeBlockBytes + 12345, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    // Through operator new[], whose default calls operator new.
+    const auto block = std::make_unique<char[]>(c.bytes);
+    const std::string flags = MappingFlags(block.get());
+    ASSERT_FALSE(flags.empty());
+    EXPECT_EQ(flags.find(" hg ") != std::string::npos, c.huge) << flags;
+    if (c.huge) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePage, 0u);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace quillet
