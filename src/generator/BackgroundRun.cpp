@@ -84,12 +84,14 @@ BackgroundRun::Portion BackgroundRun::Take(std::size_t maxBytes) {
   // for it.
   std::size_t bytes = 0;
   for (const Finished& f : taken) bytes += f.text.size();
-  portion.text.reserve(bytes);
+  joined_.clear();
+  joined_.reserve(bytes);
   for (Finished& f : taken) {
-    portion.text += f.text;
+    joined_ += f.text;
     portion.blocks.push_back({std::move(f.entry), f.text.size()});
     for (Finding& finding : f.findings) portion.findings.push_back(std::move(finding));
   }
+  portion.text = joined_;
   return portion;
 }
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,7 +28,7 @@ class BackgroundRun {
 
   // What the worker has finished since the last Take.
   struct Portion {
-    std::string text;               // whole blocks, in list order
+    std::string_view text;          // whole blocks, in list order; valid until the next Take
     std::vector<Block> blocks;      // the tables of text, in order
     std::vector<Finding> findings;  // theirs, in order
     std::size_t done = 0;           // tables finished from the start of the run
@@ -60,7 +61,10 @@ class BackgroundRun {
   // one when there are any, and no more than fit in maxBytes beyond the
   // first. Never waits for the worker. The worker waits while the blocks
   // not yet taken hold kMaxWaitingBytes or more, so that a slow taker never
-  // has the whole script twice in memory.
+  // has the whole script twice in memory. The portion's text lies in a
+  // buffer the run keeps for the next Take: a fresh one for each portion
+  // would be fresh memory, slow to touch the first time, on the taker's
+  // thread. Call it from one thread at a time.
   static constexpr std::size_t kMaxWaitingBytes = 2 * 1024 * 1024;
   Portion Take(std::size_t maxBytes);
 
@@ -90,6 +94,7 @@ class BackgroundRun {
   bool ended_ = false;          // guarded by mutex_
   std::exception_ptr error_;    // guarded by mutex_
   bool cancelled_ = false;      // guarded by mutex_
+  std::string joined_;          // the taker's alone: the text of the last Take
   std::jthread worker_;         // last: started once everything above is set
 };
 

@@ -263,7 +263,7 @@ TEST(BackgroundRun, AWorkerAheadOfItsTakerWaits) {
   BackgroundRun::Portion first = run.Take(whole.size());
   EXPECT_FALSE(first.finished);
   EXPECT_LT(first.text.size(), BackgroundRun::kMaxWaitingBytes + 16 * 1024);  // the limit and one block
-  std::string text = first.text;
+  std::string text(first.text);
   for (BackgroundRun::Portion portion = first; !portion.finished;) {
     portion = run.Take(256 * 1024);
     text += portion.text;
