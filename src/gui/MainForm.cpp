@@ -453,16 +453,18 @@ void TMainForm::RunTick() {
 void TMainForm::TakePortions() {
   // Room for the script as far as the tables so far foretell it, made in a
   // turn of its own: the system's memory is slow to touch the first time.
-  if (!roomRefused_)
-    if (const std::size_t room = forecast_.Room(runRoom_, kTickBytes + kPortionBytes)) {
-      roomRefused_ = !Memo->Reserve(room);
-      runRoom_ = room;
-      runTimer_->start(0);
-      return;
-    }
+  if (const std::size_t room = RoomWanted()) {
+    roomRefused_ = !Memo->Reserve(room);
+    runRoom_ = room;
+    runTimer_->start(0);
+    return;
+  }
   // Portions go into the pane until the tick's time or bytes are used up:
   // the window then repaints and answers, and shows the script growing,
-  // without paying for a repaint after each portion.
+  // without paying for a repaint after each portion. A tick also ends as
+  // soon as the pane wants a larger room, which the next one makes: text
+  // appended beyond the room makes Scintilla grow it step by step, each
+  // step fresh memory and a copy of the text.
   QElapsedTimer clock;
   clock.start();
   BackgroundRun::Portion portion;
@@ -471,7 +473,9 @@ void TMainForm::TakePortions() {
     portion = run_->Take(kPortionBytes);
     LoadPortion(portion);
     loaded += portion.text.size();
-    if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes) break;
+    if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
+        RoomWanted() != 0)
+      break;
   }
   const std::size_t total = run_->Total();
   RunProgress->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
@@ -482,6 +486,10 @@ void TMainForm::TakePortions() {
   RunText->setText(text);
   if (portion.finished) EndRun(portion.error);
   else runTimer_->start(run_->HasMore() ? 0 : kRunPollMs);
+}
+
+std::size_t TMainForm::RoomWanted() const {
+  return roomRefused_ ? 0 : forecast_.Room(runRoom_, kTickBytes + kPortionBytes);
 }
 
 void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {

@@ -91,6 +91,8 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   // the way is reported and stops the run.
   void RunTick();
   void TakePortions();
+  // The room the pane should make now for the run's script, or zero.
+  std::size_t RoomWanted() const;
   // Puts a portion's blocks into the pane and keeps its findings.
   void LoadPortion(BackgroundRun::Portion& portion);
   void EndRun(const std::exception_ptr& error);
