@@ -425,8 +425,10 @@ TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
   const std::size_t before = ResidentBytes();
   ASSERT_TRUE(pane.Reserve(kRoom));
   const std::size_t held = ResidentBytes() - before;
-  // Both rooms held would be twice kRoom.
-  EXPECT_LT(held, kRoom + kRoom / 8);
+  // Both rooms held would be twice kRoom. Under AddressSanitizer its
+  // shadow adds an eighth of both rooms, which it checks when they are
+  // zero-filled.
+  EXPECT_LT(held, kRoom + kRoom / 2);
   std::string text;
   for (int line = 0; text.size() < kRoom / 2; ++line) text += "select " + std::to_string(line) + "\r\n";
   const std::size_t loading = ResidentBytes();
