@@ -22,7 +22,9 @@ void ReturnLargeBlocksWhenFreed();
 // 4 KiB that is a fault for each 4 KiB of some 40 MB at once, which holds
 // the window for tens of milliseconds, far more on virtual machines, while
 // huge pages take a fault for each 2 MiB. Only whole huge pages within a
-// block are asked for, so the process holds no more memory than before.
+// block are asked for, and a page is held only once something touches it;
+// but it is then held whole, so room handed back inside a block comes
+// again 2 MiB at a time.
 // A no-op where the system has no such advice, and under AddressSanitizer,
 // whose allocator stands in for the C library's.
 void PutLargeBlocksOnHugePages();
