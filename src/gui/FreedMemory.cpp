@@ -1,8 +1,8 @@
 #include "gui/FreedMemory.h"
 
 #include <atomic>
-#include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ on glibc
+#include <limits>
 #include <new>
 
 #include <sys/mman.h>
@@ -44,12 +44,14 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 std::atomic<bool> hugeBlocks{false};
 
 // A block of bytes, or null. A large block is aligned to a huge page (the
-// C library maps it on its own; the space before the aligned start is
-// never touched) and its whole huge pages advised as such; the advice is
-// a hint, and a block without it is still a block.
+// C library maps it on its own; the space around it is never touched) and
+// its whole huge pages advised as such; the advice is a hint, and a block
+// without it is still a block. aligned_alloc wants a whole number of
+// alignments.
 void* Allocate(std::size_t bytes) {
   if (bytes < kHugeBlockBytes || !hugeBlocks.load(std::memory_order_relaxed)) return std::malloc(bytes);
-  void* block = std::aligned_alloc(kHugePage, bytes);
+  if (bytes > std::numeric_limits<std::size_t>::max() - kHugePage) return nullptr;
+  void* block = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
   if (block != nullptr) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
   return block;
 }

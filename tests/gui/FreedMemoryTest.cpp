@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <new>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -102,6 +104,10 @@ TEST(FreedMemory, LargeBlocksAskForHugePages) {
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePage, 0u);
     }
   }
+  // A size that rounding up to huge pages would wrap is refused, not
+  // handed a small block.
+  volatile std::size_t absurd = std::numeric_limits<std::size_t>::max() - 1;
+  EXPECT_THROW(::operator delete(::operator new(absurd)), std::bad_alloc);
 }
 
 }  // namespace
