@@ -425,10 +425,14 @@ TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
   const std::size_t before = ResidentBytes();
   ASSERT_TRUE(pane.Reserve(kRoom));
   const std::size_t held = ResidentBytes() - before;
-  // Both rooms held would be twice kRoom. Under AddressSanitizer its
-  // shadow adds an eighth of both rooms, which it checks when they are
-  // zero-filled.
-  EXPECT_LT(held, kRoom + kRoom / 2);
+  // Both rooms held would be twice kRoom.
+  std::size_t bound = kRoom + kRoom / 8;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's shadow of both rooms, an eighth of each, which it
+  // checks when they are zero-filled.
+  bound += kRoom / 4;
+#endif
+  EXPECT_LT(held, bound);
   std::string text;
   for (int line = 0; text.size() < kRoom / 2; ++line) text += "select " + std::to_string(line) + "\r\n";
   const std::size_t loading = ResidentBytes();
