@@ -38,8 +38,6 @@ void ReturnLargeBlocksWhenFreed() {
 #if QUILLET_HUGE_BLOCKS
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 // Set once, read by every allocation on any thread.
 std::atomic<bool> hugeBlocks{false};
 
@@ -50,9 +48,9 @@ std::atomic<bool> hugeBlocks{false};
 // alignments.
 void* Allocate(std::size_t bytes) {
   if (bytes < kHugeBlockBytes || !hugeBlocks.load(std::memory_order_relaxed)) return std::malloc(bytes);
-  if (bytes > std::numeric_limits<std::size_t>::max() - kHugePage) return nullptr;
-  void* block = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-  if (block != nullptr) ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+  if (bytes > std::numeric_limits<std::size_t>::max() - kHugePageBytes) return nullptr;
+  void* block = std::aligned_alloc(kHugePageBytes, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
+  if (block != nullptr) ::madvise(block, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
   return block;
 }
 

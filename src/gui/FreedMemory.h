@@ -29,7 +29,9 @@ void ReturnLargeBlocksWhenFreed();
 // whose allocator stands in for the C library's.
 void PutLargeBlocksOnHugePages();
 
-// The smallest block PutLargeBlocksOnHugePages() puts on huge pages.
-inline constexpr std::size_t kHugeBlockBytes = std::size_t{4} << 20;
+// The huge page PutLargeBlocksOnHugePages() asks for, and the smallest
+// block it puts on huge pages.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+inline constexpr std::size_t kHugeBlockBytes = 2 * kHugePageBytes;
 
 }  // namespace quillet

@@ -84,7 +84,6 @@ TEST(FreedMemory, LargeBlocksAskForHugePages) {
 #endif
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) GTEST_SKIP() << "no huge pages on this kernel";
   PutLargeBlocksOnHugePages();
-  constexpr std::uintptr_t kHugePage = 2 << 20;
   const struct {
     std::size_t bytes;
     bool huge;
@@ -101,7 +100,7 @@ TEST(FreedMemory, LargeBlocksAskForHugePages) {
     ASSERT_FALSE(flags.empty());
     EXPECT_EQ(flags.find(" hg ") != std::string::npos, c.huge) << flags;
     if (c.huge) {
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePage, 0u);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kHugePageBytes, 0u);
     }
   }
   // A size that rounding up to huge pages would wrap is refused, not
