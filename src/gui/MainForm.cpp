@@ -111,11 +111,6 @@ int WidestText(const QStringList& texts, const QFontMetrics& metrics) {
 TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* parent)
     : QMainWindow(parent), project_(project), config_(config) {
   setObjectName(QStringLiteral("MainForm"));
-  // The application title ("ann - Quillet" once logged on) and nothing of its
-  // own: desktops show a window's title followed by the application's
-  // display name unless the title ends with it, so that a title "Quillet 1.0"
-  // read "Quillet 1.0 — ann - Quillet".
-  setWindowTitle(QGuiApplication::applicationDisplayName());
   setWindowIcon(ApplicationIcon());
 
   ToolBar = new QToolBar(this);
@@ -313,6 +308,11 @@ void TMainForm::setVisible(bool visible) {
 }
 
 void TMainForm::FormShow() {
+  // The application title as the logon left it ("ann - Quillet") and
+  // nothing of its own: desktops show a window's title followed by the
+  // application's display name unless the title ends with it, so that a
+  // title "Quillet 1.0" read "Quillet 1.0 — ann - Quillet".
+  setWindowTitle(QGuiApplication::applicationDisplayName());
   std::vector<std::string> list;
   GetTableNames(project_.Database(), "*.*", true, false, list);
   SortTableNames(list);

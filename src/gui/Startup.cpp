@@ -39,11 +39,13 @@ int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, 
                                                     std::string& password) {
       RunLogonForm(database, config, setTitle, alias, user, password);
     };
-    Logon(projectData, arguments, logonAlias, logonUser, logonPassword, dialog, setTitle);
-
+    // The windows are built while the switches' connection opens: both
+    // take a while, and neither needs the other.
+    SwitchLogon begun = BeginLogon(engine, arguments);
     TMainForm mainForm(projectData, config);
     TOptionsForm optionsForm(config, &mainForm);
     mainForm.SetOptionsForm(&optionsForm);
+    Logon(projectData, begun, logonAlias, logonUser, logonPassword, dialog, setTitle);
     mainForm.show();
     if (afterShown) afterShown(mainForm);
     QApplication::exec();

@@ -12,9 +12,10 @@ namespace quillet {
 
 // Runs the start-up sequence inside one guard: makes large freed blocks go
 // back to the system at once (ReturnLargeBlocksWhenFreed), sets the default
-// application title, logs on (switches -A, -U, -P in arguments, else the
-// logon dialog), creates the main window and the options dialog, and runs
-// the message loop until the main window closes. A cancelled logon ends
+// application title, creates the main window and the options dialog
+// (while the connection the switches -A, -U, -P in arguments ask for opens),
+// logs on (with that connection, else through the logon dialog), shows the
+// main window and runs the message loop until it closes. A cancelled logon ends
 // silently; any other error that reaches the guard is shown in the standard
 // error report. Needs a QApplication. Returns the exit status: 0 after the
 // window closed or the logon was cancelled, 1 after an error report.

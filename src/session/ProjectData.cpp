@@ -28,14 +28,35 @@ void TProjectData::Open() {
   connection_ = engine_.Connect(AliasName, Param("USER NAME"), Param("PASSWORD"));
 }
 
-void ConnectDatabase(TProjectData& database, const std::string& alias, const std::string& user,
-                     const std::string& password, const TitleSetter& setTitle) {
+namespace {
+
+// The steps of a logon around open, which makes the connection.
+template <typename Open>
+void Connect(TProjectData& database, const std::string& alias, const std::string& user, const std::string& password,
+             const TitleSetter& setTitle, Open open) {
   database.LoginPrompt = false;
   database.AliasName = alias;
   database.SetParam("USER NAME", user);
   database.SetParam("PASSWORD", password);
-  database.Open();
+  open();
   setTitle(user + " - Quillet");
+}
+
+}  // namespace
+
+void ConnectDatabase(TProjectData& database, const std::string& alias, const std::string& user,
+                     const std::string& password, const TitleSetter& setTitle) {
+  Connect(database, alias, user, password, setTitle, [&database] { database.Open(); });
+}
+
+OpeningConnection BeginConnect(const Engine& engine, const std::string& alias, const std::string& user,
+                               const std::string& password) {
+  return std::async(std::launch::async, [&engine, alias, user, password] { return engine.Connect(alias, user, password); });
+}
+
+void ConnectDatabase(TProjectData& database, const std::string& alias, const std::string& user,
+                     const std::string& password, const TitleSetter& setTitle, OpeningConnection& opening) {
+  Connect(database, alias, user, password, setTitle, [&database, &opening] { database.Adopt(opening.get()); });
 }
 
 std::string DefaultApplicationTitle(const std::string& executablePath) {

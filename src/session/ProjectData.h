@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +31,9 @@ class TProjectData {
   // Opens the database of AliasName with "USER NAME" and "PASSWORD". Throws
   // the engine's error; stays closed then.
   void Open();
+  // Takes connection, opened elsewhere to the database of AliasName with
+  // the same parameters, as if Open had made it.
+  void Adopt(std::unique_ptr<Connection> connection) { connection_ = std::move(connection); }
   bool Connected() const { return connection_ != nullptr; }
   // The open connection; only valid while Connected().
   Connection& Database() { return *connection_; }
@@ -49,6 +53,17 @@ using TitleSetter = std::function<void(const std::string& title)>;
 // open throws the engine's error and changes nothing else.
 void ConnectDatabase(TProjectData& database, const std::string& alias, const std::string& user,
                      const std::string& password, const TitleSetter& setTitle);
+
+// A connection on its way, opening on a thread of its own.
+using OpeningConnection = std::future<std::unique_ptr<Connection>>;
+// Starts opening the database of alias with user and password, as Open
+// would, on a thread of its own; the engine must outlive the wait for it.
+OpeningConnection BeginConnect(const Engine& engine, const std::string& alias, const std::string& user,
+                               const std::string& password);
+// ConnectDatabase with the connection that opening, begun with the same
+// alias, user and password, brings: waits for it instead of opening another.
+void ConnectDatabase(TProjectData& database, const std::string& alias, const std::string& user,
+                     const std::string& password, const TitleSetter& setTitle, OpeningConnection& opening);
 
 // The title before logon: the executable's file name up to its first ".",
 // every character after the first in lower case.
