@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -52,36 +52,38 @@ constexpr std::string_view kTypes[] = {
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 static_assert(std::is_sorted(std::begin(kTypes), std::end(kTypes)));
 
-// The bytes a word is made of, looked up rather than worked out: the lexer
-// asks this of nearly every byte of the script.
-constexpr auto kWordBytes = [] {
-  std::array<bool, 256> word{};
-  for (int c = 0; c < 256; ++c)
-    word[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#' ||
-              c == '$' || c >= 0x80;
-  return word;
+// What each byte can start or continue, looked up rather than worked out:
+// the lexer asks this of every byte of the script.
+enum ByteClass : unsigned char {
+  kOtherByte,    // a byte of its own: blanks, line breaks, most punctuation
+  kLetterByte,   // A-Z, a-z
+  kNameByte,     // the rest of a word: "_", "#", "$" and bytes beyond ASCII
+  kDigitByte,    // 0-9
+  kOpeningByte,  // - / ' [ " @, which may open a construct
+};
+
+constexpr auto kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) classes[c] = kLetterByte;
+    else if (c == '_' || c == '#' || c == '$' || c >= 0x80) classes[c] = kNameByte;
+    else if (c >= '0' && c <= '9') classes[c] = kDigitByte;
+    else if (c == '-' || c == '/' || c == '\'' || c == '[' || c == '"' || c == '@') classes[c] = kOpeningByte;
+  }
+  return classes;
 }();
 
-inline bool WordByte(unsigned char c) { return kWordBytes[c]; }
+inline ByteClass ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+inline bool WordByte(char c) {
+  const ByteClass kind = ClassOf(c);
+  return kind == kLetterByte || kind == kNameByte || kind == kDigitByte;
+}
 
 bool LineBreak(char c) { return c == '\n' || c == '\r'; }
 
-// The style of every reserved word and type name, by its upper-case
-// spelling: one hash and one comparison a word, where the lexer spends most
-// of its time.
-const std::unordered_map<std::string_view, SqlLexer::Style>& WordStyles() {
-  static const auto* styles = [] {
-    auto* map = new std::unordered_map<std::string_view, SqlLexer::Style>;
-    for (std::string_view word : kKeywords) map->emplace(word, SqlLexer::kKeyword);
-    for (std::string_view word : kTypes) map->emplace(word, SqlLexer::kType);
-    return map;
-  }();
-  return *styles;
-}
-
 // Every reserved word and type name is ASCII letters alone, so a word with
-// a digit or "_" in it (most names of a generated script) is none of them,
-// without a hash.
+// a digit or "_" in it (most names of a generated script) is none of them.
 constexpr bool kLettersAlone = [] {
   for (const auto& words : {std::span<const std::string_view>(kKeywords), std::span<const std::string_view>(kTypes)})
     for (std::string_view word : words)
@@ -91,16 +93,40 @@ constexpr bool kLettersAlone = [] {
 }();
 static_assert(kLettersAlone);
 
-SqlLexer::Style WordStyle(std::string_view word) {
-  constexpr std::size_t kLongest = 16;  // UNIQUEIDENTIFIER
-  if (word.size() > kLongest) return SqlLexer::kDefault;
-  char upper[kLongest];
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    upper[i] = UpperAscii(word[i]);
-    if (upper[i] < 'A' || upper[i] > 'Z') return SqlLexer::kDefault;
+constexpr std::size_t kLongestWord = 16;  // UNIQUEIDENTIFIER
+
+// The reserved words and type names by length and first letter: a word is
+// compared with the few of its own length and initial, without hashing it.
+struct StyledWord {
+  std::string_view word;
+  SqlLexer::Style style;
+};
+using WordTable = std::array<std::vector<StyledWord>, (kLongestWord + 1) * 26>;
+
+std::size_t WordSlot(std::size_t length, char initial) { return length * 26 + static_cast<std::size_t>(initial - 'A'); }
+
+const WordTable& StyledWords() {
+  static const auto* table = [] {
+    auto* words = new WordTable;
+    for (std::string_view word : kKeywords) (*words)[WordSlot(word.size(), word[0])].push_back({word, SqlLexer::kKeyword});
+    for (std::string_view word : kTypes) (*words)[WordSlot(word.size(), word[0])].push_back({word, SqlLexer::kType});
+    return words;
+  }();
+  return *table;
+}
+
+// The style of a word of ASCII letters alone. Most words of a script are
+// none of the reserved ones: their length and initial mostly rule them out.
+// The rest are compared letter by letter: clearing a letter's lower-case
+// bit makes it upper case.
+SqlLexer::Style LetterWordStyle(std::string_view word) {
+  if (word.size() > kLongestWord) return SqlLexer::kDefault;
+  for (const StyledWord& candidate : StyledWords()[WordSlot(word.size(), UpperAscii(word[0]))]) {
+    std::size_t i = 1;
+    while (i < word.size() && static_cast<char>(word[i] & ~0x20) == candidate.word[i]) ++i;
+    if (i == word.size()) return candidate.style;
   }
-  const auto found = WordStyles().find(std::string_view(upper, word.size()));
-  return found == WordStyles().end() ? SqlLexer::kDefault : found->second;
+  return SqlLexer::kDefault;
 }
 
 }  // namespace
@@ -141,35 +167,56 @@ SqlLexer::Style StyleSql(const char* text, std::size_t size, SqlLexer::Style ope
   else if (open == SqlLexer::kQuotedName) closeQuoted('"', SqlLexer::kQuotedName);
 
   while (i < size) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const char next = i + 1 < size ? text[i + 1] : '\0';
-    if (c == '-' && next == '-') {
-      while (i < size && !LineBreak(text[i])) styles[i++] = SqlLexer::kLineComment;
-    } else if (c == '/' && next == '*') {
-      styles[i] = styles[i + 1] = SqlLexer::kBlockComment;
-      i += 2;
-      closeComment();
-    } else if (c == '\'') {
-      styles[i++] = SqlLexer::kString;
-      closeQuoted('\'', SqlLexer::kString);
-    } else if (c == '[') {
-      styles[i++] = SqlLexer::kName;
-      closeQuoted(']', SqlLexer::kName);
-    } else if (c == '"') {
-      styles[i++] = SqlLexer::kQuotedName;
-      closeQuoted('"', SqlLexer::kQuotedName);
-    } else if (c == '@') {
-      while (i < size && (text[i] == '@' || WordByte(static_cast<unsigned char>(text[i]))))
-        styles[i++] = SqlLexer::kVariable;
-    } else if (c >= '0' && c <= '9') {
-      while (i < size && (WordByte(static_cast<unsigned char>(text[i])) || text[i] == '.'))
-        styles[i++] = SqlLexer::kNumber;
-    } else if (WordByte(c)) {
-      const std::size_t from = i;
-      while (i < size && WordByte(static_cast<unsigned char>(text[i]))) ++i;
-      std::fill(styles + from, styles + i, static_cast<char>(WordStyle({text + from, i - from})));
-    } else {
-      styles[i++] = SqlLexer::kDefault;
+    const std::size_t from = i;
+    switch (ClassOf(text[i])) {
+      case kOtherByte:
+        // Blanks, line breaks and punctuation, in short runs.
+        do styles[i] = SqlLexer::kDefault;
+        while (++i < size && ClassOf(text[i]) == kOtherByte);
+        break;
+      case kLetterByte:
+      case kNameByte: {
+        bool letters = true;
+        for (; i < size; ++i) {
+          const ByteClass kind = ClassOf(text[i]);
+          if (kind == kLetterByte) continue;
+          if (kind != kNameByte && kind != kDigitByte) break;
+          letters = false;
+        }
+        const SqlLexer::Style style = letters ? LetterWordStyle({text + from, i - from}) : SqlLexer::kDefault;
+        std::memset(styles + from, style, i - from);
+        break;
+      }
+      case kDigitByte:
+        while (++i < size && (WordByte(text[i]) || text[i] == '.')) {
+        }
+        std::memset(styles + from, SqlLexer::kNumber, i - from);
+        break;
+      case kOpeningByte: {
+        const char c = text[i];
+        const char next = i + 1 < size ? text[i + 1] : '\0';
+        if (c == '-' && next == '-') {
+          while (i < size && !LineBreak(text[i])) styles[i++] = SqlLexer::kLineComment;
+        } else if (c == '/' && next == '*') {
+          styles[i] = styles[i + 1] = SqlLexer::kBlockComment;
+          i += 2;
+          closeComment();
+        } else if (c == '\'') {
+          styles[i++] = SqlLexer::kString;
+          closeQuoted('\'', SqlLexer::kString);
+        } else if (c == '[') {
+          styles[i++] = SqlLexer::kName;
+          closeQuoted(']', SqlLexer::kName);
+        } else if (c == '"') {
+          styles[i++] = SqlLexer::kQuotedName;
+          closeQuoted('"', SqlLexer::kQuotedName);
+        } else if (c == '@') {
+          while (i < size && (text[i] == '@' || WordByte(text[i]))) styles[i++] = SqlLexer::kVariable;
+        } else {
+          styles[i++] = SqlLexer::kDefault;  // a "-" or "/" alone
+        }
+        break;
+      }
     }
   }
   return openAtEnd;

@@ -187,6 +187,9 @@ TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
       // Names with digits, "_" or letters beyond ASCII are no keywords.
       {"int2 object_id Tab1e", SqlLexer::kDefault, "00000000000000000000"},
       {"Int INTO n\xC3\xA9", SqlLexer::kDefault, "222011110000"},
+      // Only whole words, in any case; the longest is sixteen letters.
+      {"DROX drop DROPS nullIF", SqlLexer::kDefault, "0000011110000000111111"},
+      {"uniqueIdentifier UNIQUEIDENTIFIERS", SqlLexer::kDefault, "2222222222222222000000000000000000"},
       // Open at the end, a doubled closer too; closed by the last byte.
       {"x /* a\r\n", SqlLexer::kDefault, "00444444", SqlLexer::kBlockComment},
       {"'a''", SqlLexer::kDefault, "5555", SqlLexer::kString},
