@@ -83,23 +83,32 @@ class AfterFirstPaint : public QObject {
   }
 
   // Records the gap since the last tick. Once the run has ended and the
-  // script is coloured, two more ticks let the window's repaint of the
-  // finished script count as well.
+  // script is coloured, the repaint of the finished script is among the
+  // events already posted: a zero timer runs after it, and the gap until
+  // then counts as well.
   void Tick() {
+    Record();
+    if (form_.RunInProgress() || !Coloured()) return;
+    ticks_.stop();
+    ended_ = last_;
+    QTimer::singleShot(0, this, &AfterFirstPaint::Finish);
+  }
+
+  void Finish() {
+    Record();
+    std::fprintf(stderr, "run %lld ms, event loop held at most %lld ms (until %lld ms)\n",
+                 static_cast<long long>(ended_), static_cast<long long>(longest_),
+                 static_cast<long long>(longestEnded_));
+    QCoreApplication::exit(0);
+  }
+
+  void Record() {
     const qint64 now = clock_.elapsed();
     if (now - last_ > longest_) {
       longest_ = now - last_;
       longestEnded_ = now;
     }
     last_ = now;
-    if (form_.RunInProgress() || !Coloured()) return;
-    if (ended_ < 0) ended_ = now;
-    if (++ticksAfterEnd_ < 3) return;
-    ticks_.stop();
-    std::fprintf(stderr, "run %lld ms, event loop held at most %lld ms (until %lld ms)\n",
-                 static_cast<long long>(ended_), static_cast<long long>(longest_),
-                 static_cast<long long>(longestEnded_));
-    QCoreApplication::exit(0);
   }
 
   void CloseLocked() {
@@ -131,7 +140,6 @@ class AfterFirstPaint : public QObject {
   QTimer ticks_;
   QElapsedTimer clock_;
   qint64 last_ = 0, longest_ = 0, longestEnded_ = 0, ended_ = -1;
-  int ticksAfterEnd_ = 0;
 };
 
 }  // namespace
