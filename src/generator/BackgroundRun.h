@@ -61,11 +61,14 @@ class BackgroundRun {
   // one when there are any, and no more than fit in maxBytes beyond the
   // first. Never waits for the worker. The worker waits while the blocks
   // not yet taken hold kMaxWaitingBytes or more, so that a slow taker never
-  // has the whole script twice in memory. The portion's text lies in a
+  // has the whole script twice in memory. The worker's allocator keeps
+  // that much after the blocks are gone, through the end of the run, so
+  // the limit is about what the worker writes while the taker spends a
+  // tick elsewhere (some 20 ms), not more. The portion's text lies in a
   // buffer the run keeps for the next Take: a fresh one for each portion
   // would be fresh memory, slow to touch the first time, on the taker's
   // thread. Call it from one thread at a time.
-  static constexpr std::size_t kMaxWaitingBytes = 2 * 1024 * 1024;
+  static constexpr std::size_t kMaxWaitingBytes = 1024 * 1024;
   Portion Take(std::size_t maxBytes);
 
   // Whether the last Take left finished blocks behind.
