@@ -5,34 +5,24 @@
 
 #include <cstdlib>
 #include <optional>
-#include <unordered_set>
 
 namespace quillet {
 namespace {
 
-// The names of a table's fields so far, letter case aside: looked up, not
-// compared one by one, as a table may have a thousand columns.
-class FieldNames {
- public:
-  explicit FieldNames(std::size_t columns) { taken_.reserve(columns); }
+bool HasFieldNamed(const TFieldDefs& fields, std::string_view name) {
+  for (const TFieldDef& field : fields)
+    if (EqualIgnoringAsciiCase(field.Name, name)) return true;
+  return false;
+}
 
-  // Takes the first free name among N, N_1, N_2, ... and returns it.
-  std::string Take(const std::string& name) {
-    if (taken_.insert(Folded(name)).second) return name;
-    for (int i = 1;; ++i) {
-      std::string candidate = name + "_" + std::to_string(i);
-      if (taken_.insert(Folded(candidate)).second) return candidate;
-    }
+// The first free name among N, N_1, N_2, ...
+std::string UniqueFieldName(const TFieldDefs& fields, const std::string& name) {
+  if (!HasFieldNamed(fields, name)) return name;
+  for (int i = 1;; ++i) {
+    std::string candidate = name + "_" + std::to_string(i);
+    if (!HasFieldNamed(fields, candidate)) return candidate;
   }
-
- private:
-  static std::string Folded(std::string name) {
-    for (char& c : name) c = UpperAscii(c);
-    return name;
-  }
-
-  std::unordered_set<std::string> taken_;
-};
+}
 
 struct TypeAndSize {
   TFieldType type;
@@ -118,7 +108,6 @@ bool SizeFits(TFieldType type, long long size) {
 TFieldDefs LoadFieldDefs(const TableDescription& table) {
   TFieldDefs fields;
   fields.reserve(table.columns.size());
-  FieldNames names(table.columns.size());
   int position = 0;
   for (const ColumnDescription& column : table.columns) {
     ++position;  // a skipped column still takes its position
@@ -126,7 +115,7 @@ TFieldDefs LoadFieldDefs(const TableDescription& table) {
     if (!mapped) continue;
     if (!SizeFits(mapped->type, mapped->size)) throw TableError("Invalid field size", "", column.name);
     TFieldDef field;
-    field.Name = names.Take(column.name);
+    field.Name = UniqueFieldName(fields, column.name);
     field.DataType = mapped->type;
     field.Size = static_cast<std::uint16_t>(mapped->size);
     field.Precision = mapped->type == TFieldType::ftBCD ? static_cast<std::int32_t>(column.units1) : 0;
