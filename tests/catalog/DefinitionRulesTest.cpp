@@ -95,6 +95,12 @@ TEST(FieldRecords, DuplicateNamesGetCounterSuffixesWithoutRegardToCase) {
   EXPECT_EQ(fields[0].Name, "ID");
   EXPECT_EQ(fields[1].Name, "Id_1");
   EXPECT_EQ(fields[2].Name, "ID_2");
+  // A column may itself bear the name a suffix would give.
+  const TFieldDefs suffixed = LoadFieldDefs(
+      {{Column("a", K::Int32), Column("A_1", K::Int32), Column("A", K::Int32), Column("a_1", K::Int32)}, {}});
+  ASSERT_EQ(suffixed.size(), 4u);
+  EXPECT_EQ(suffixed[2].Name, "A_2");
+  EXPECT_EQ(suffixed[3].Name, "a_1_1");
 }
 
 TEST(IndexRecords, KeyFieldsAreNamedByTheFieldCarryingTheirPosition) {
