@@ -65,10 +65,10 @@ bool BackgroundRun::Cancelled() const {
 
 BackgroundRun::Portion BackgroundRun::Take(std::size_t maxBytes) {
   std::deque<Finished> taken;
+  std::size_t bytes = 0;  // the text taken
   Portion portion;
   {
     const std::lock_guard lock(mutex_);
-    std::size_t bytes = 0;
     while (!ready_.empty() && (taken.empty() || bytes + ready_.front().text.size() <= maxBytes)) {
       bytes += ready_.front().text.size();
       taken.push_back(std::move(ready_.front()));
@@ -82,8 +82,6 @@ BackgroundRun::Portion BackgroundRun::Take(std::size_t maxBytes) {
   taken_.notify_one();
   // The copying happens outside the lock, so that the worker never waits
   // for it.
-  std::size_t bytes = 0;
-  for (const Finished& f : taken) bytes += f.text.size();
   joined_.clear();
   joined_.reserve(bytes);
   for (Finished& f : taken) {
