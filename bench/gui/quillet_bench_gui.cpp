@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -155,9 +156,10 @@ int main(int argc, char** argv) {
   const auto mode = static_cast<Mode>(found - std::begin(modes));
   const quillet::TConfiguration configuration;
   const std::vector<std::string> arguments(argv + 2, argv + argc);
-  QApplication application(argc, argv);
   const quillet::Engine engine;
-  const int status = quillet::RunQuillet(arguments, engine, configuration,
+  quillet::SwitchLogon begun = quillet::BeginLogon(engine, arguments);
+  QApplication application(argc, argv);
+  const int status = quillet::RunQuillet(std::move(begun), engine, configuration,
                                         [mode](quillet::TMainForm& form) { new AfterFirstPaint(form, mode); });
   if (closing.isValid())
     std::fprintf(stderr, "process done %lld ms after the close\n", static_cast<long long>(closing.elapsed()));
