@@ -2,12 +2,14 @@
 // first argument says when to quit, without a person at the window:
 //   paint          right after the main window's first paint;
 //   create-define  after that paint, select every table, run Create
-//                  define, wait for the run to end, for the script to be
-//                  coloured up to the end (the pane colours in slices while
-//                  the window is idle) and for the window to repaint, then
-//                  quit. Writes to standard error the run's wall time and
-//                  the longest time the event loop was held meanwhile: the
-//                  largest gap between the ticks of a 10 ms timer;
+//                  define, wait for the run to end, for the pane to have
+//                  styled the script to its end (it colours in slices while
+//                  the window is idle, and only what it shows: lines above
+//                  are coloured as they come into view) and for the window
+//                  to repaint, then quit. Writes to standard error the
+//                  run's wall time and the longest time the event loop was
+//                  held meanwhile: the largest gap between the ticks of a
+//                  10 ms timer;
 //   close-locked   after that paint, take an exclusive lock on the SQLite
 //                  file that QUILLET_BENCH_LOCK names (as another program
 //                  would), select every table, run Create define, and

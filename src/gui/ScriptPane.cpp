@@ -92,9 +92,10 @@ ScriptPane::ScriptPane(QWidget* parent) : QsciScintilla(parent) {
   // The widest line sets the horizontal scroll range as it comes into view.
   SendScintilla(SCI_SETSCROLLWIDTH, 1L);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
-  // Text is coloured from the start up to what is shown. After a long load
-  // that is megabytes: a paint colours a slice, and the rest is coloured in
-  // slices while the window is idle.
+  // Text is coloured up to what is shown: a paint colours a slice, and the
+  // rest is coloured in slices while the window is idle. Lines far above
+  // what is shown (a long load followed to its end) the lexer passes over,
+  // and they are coloured as they come into view.
   SendScintilla(SCI_SETIDLESTYLING, static_cast<long>(SC_IDLESTYLING_TOVISIBLE));
   FollowPalette();
 }
@@ -158,6 +159,14 @@ void ScriptPane::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QsciScintilla::keyPressEvent(event);
+}
+
+void ScriptPane::paintEvent(QPaintEvent* event) {
+  const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long after = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first + SendScintilla(SCI_LINESONSCREEN) + 1));
+  static_cast<SqlLexer*>(lexer())->StyleShown(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)),
+                                              after < 0 ? SendScintilla(SCI_GETLENGTH) : after);
+  QsciScintilla::paintEvent(event);
 }
 
 void ScriptPane::FitLineNumbers() {

@@ -79,6 +79,8 @@ class ScriptPane : public QsciScintilla {
   // Ctrl+Tab types a tab character.
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
   void keyPressEvent(QKeyEvent* event) override;
+  // Lines the lexer passed over are coloured before they are shown.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void FitLineNumbers();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <span>
@@ -262,26 +263,14 @@ QFont SqlLexer::defaultFont(int) const {
 
 QColor SqlLexer::defaultPaper(int) const { return QColor(0xff, 0xff, 0xff); }
 
-void SqlLexer::styleText(int start, int end) {
-  QsciScintilla* pane = editor();
-  if (!pane || end <= start) return;
-  start = static_cast<int>(
-      pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, pane->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start)));
-  Style open = kDefault;
-  if (start > 0) {
-    const auto before = static_cast<Style>(pane->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, start - 1));
-    if (before == kBlockComment || before == kString || before == kName || before == kQuotedName) open = before;
-  }
-  const auto size = static_cast<std::size_t>(end - start);
-  const char* text = reinterpret_cast<const char*>(
-      pane->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size)));
-  if (!text) return;
-  pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
-  // In slices through a buffer kept from call to call: a load asks for a
-  // megabyte at a time, and fresh memory for each would be slow to touch.
-  // A slice ends after a line break, where only what is open carries on;
-  // a line longer than a slice is taken whole.
-  constexpr std::size_t kSliceBytes = 64 * 1024;
+namespace {
+
+// A slice's bytes: about this many, ending after a line break, where only
+// what is open carries on; a line longer than a slice is taken whole.
+constexpr std::size_t kSliceBytes = 64 * 1024;
+
+// Calls each(offset, bytes) for the slices of text, in order.
+void InSlices(const char* text, std::size_t size, const std::function<void(std::size_t, std::size_t)>& each) {
   for (std::size_t from = 0; from < size;) {
     std::size_t to = std::min(size, from + kSliceBytes);
     if (to < size) {
@@ -291,12 +280,97 @@ void SqlLexer::styleText(int start, int end) {
         for (cut = to; cut < size && !LineBreak(text[cut - 1]);) ++cut;
       to = cut;
     }
-    if (styles_.size() < to - from) styles_.resize(to - from);
-    open = StyleSql(text + from, to - from, open, styles_.data());
-    pane->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(to - from), styles_.data());
+    each(from, to - from);
     from = to;
   }
+}
+
+long LineStart(QsciScintilla& pane, long position) {
+  return pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                            pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+}
+
+const char* TextOf(QsciScintilla& pane, long from, long to) {
+  return reinterpret_cast<const char*>(pane.SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER,
+                                                          static_cast<unsigned long>(from), to - from));
+}
+
+}  // namespace
+
+SqlLexer::Style SqlLexer::Colour(long from, long to, Style open) {
+  QsciScintilla& pane = *editor();
+  const char* text = TextOf(pane, from, to);
+  if (!text) return open;
+  pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0L);
+  // Through a buffer kept from call to call: a load asks for a megabyte at
+  // a time, and fresh memory for each would be slow to touch.
+  InSlices(text, static_cast<std::size_t>(to - from), [&](std::size_t offset, std::size_t bytes) {
+    if (styles_.size() < bytes) styles_.resize(bytes);
+    open = StyleSql(text + offset, bytes, open, styles_.data());
+    pane.SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(bytes), styles_.data());
+  });
   if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
+  return open;
+}
+
+SqlLexer::Style SqlLexer::PassOver(long from, long to, Style open) {
+  QsciScintilla& pane = *editor();
+  const char* text = TextOf(pane, from, to);
+  if (!text) return open;
+  InSlices(text, static_cast<std::size_t>(to - from), [&](std::size_t offset, std::size_t bytes) {
+    if (styles_.size() < bytes) styles_.resize(bytes);
+    const long start = from + static_cast<long>(offset), end = start + static_cast<long>(bytes);
+    passed_.push_back({start, end, open});
+    open = StyleSql(text + offset, bytes, open, styles_.data());
+    pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(end - 1), 0L);
+    pane.SendScintilla(QsciScintilla::SCI_SETSTYLING, 1UL, static_cast<long>(open));
+  });
+  if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
+  return open;
+}
+
+void SqlLexer::styleText(int start, int end) {
+  QsciScintilla* pane = editor();
+  if (!pane || end <= start) return;
+  long from = LineStart(*pane, start);
+  // Lines passed over from here on are gone with an edit, or about to be
+  // coloured. Those holding from are coloured again from their own start,
+  // as the line break before from carries nothing.
+  const auto gone = std::find_if(passed_.begin(), passed_.end(), [from](const Passed& lines) { return lines.to > from; });
+  Style open = kDefault;
+  if (gone != passed_.end() && gone->from < from) {
+    from = gone->from;
+    open = gone->open;
+  } else if (from > 0) {
+    const auto before = static_cast<Style>(pane->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, from - 1));
+    if (before == kBlockComment || before == kString || before == kName || before == kQuotedName) open = before;
+  }
+  passed_.erase(gone, passed_.end());
+  const long shown = pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
+                                         pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+  const long passTo = LineStart(*pane, std::min<long>(shown, end));
+  if (passTo - from > static_cast<long>(kSliceBytes)) {
+    open = PassOver(from, passTo, open);
+    from = passTo;
+  }
+  pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0L);
+  if (end > from) Colour(from, end, open);
+}
+
+void SqlLexer::StyleShown(long from, long to) {
+  QsciScintilla* pane = editor();
+  if (!pane || passed_.empty()) return;
+  // Only lines passed over before the end of styling still hold the text
+  // they were passed over with; styleText drops the others.
+  const long styledTo = pane->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
+  auto lines = std::find_if(passed_.begin(), passed_.end(), [from](const Passed& each) { return each.to > from; });
+  bool coloured = false;
+  while (lines != passed_.end() && lines->from < to && lines->to <= styledTo) {
+    Colour(lines->from, lines->to, lines->open);
+    lines = passed_.erase(lines);
+    coloured = true;
+  }
+  if (coloured) pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(styledTo), 0L);
 }
 
 }  // namespace quillet

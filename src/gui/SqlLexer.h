@@ -27,11 +27,34 @@ class SqlLexer : public QsciLexerCustom {
   // Colours the bytes from the start of start's line to end, one pass over
   // the text, handing Scintilla the styles a slice of lines at a time. What
   // was open at the end of the line before (a comment, a string, a name)
-  // comes from the style of that line's line break.
+  // comes from the style of that line's line break. Lines that end more
+  // than a slice above the first line shown are passed over: only what is
+  // open after them is worked out, and they are coloured when they come
+  // into view (StyleShown). A script loaded while the pane follows its end
+  // is thus coloured only where it is seen.
   void styleText(int start, int end) override;
 
+  // Colours the lines passed over that lie in the bytes from to to, the
+  // bytes about to be shown.
+  void StyleShown(long from, long to);
+
  private:
+  // Lines passed over: from the start of a line to the start of a later
+  // one, with what is open at the start. The last byte, a line break,
+  // carries what is open after them, as if they were coloured.
+  struct Passed {
+    long from, to;
+    Style open;
+  };
+  // Colours the bytes from from to to, which start with open, in slices;
+  // returns what is open at to.
+  Style Colour(long from, long to, Style open);
+  // Passes over the lines from from to to, in slices; returns what is open
+  // at to.
+  Style PassOver(long from, long to, Style open);
+
   std::vector<char> styles_;
+  std::vector<Passed> passed_;  // in order, apart, before Scintilla's end of styling
 };
 
 // The styles of text, one per byte, when it begins in the state that open

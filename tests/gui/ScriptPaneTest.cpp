@@ -26,6 +26,7 @@
 #include <string>
 #include <array>
 #include <map>
+#include <tuple>
 
 namespace quillet::guitest {
 namespace {
@@ -139,29 +140,97 @@ TEST_F(ScriptPaneTest, HighlightsTransactSqlWithLineNumbersInAFixedFont) {
   }
 }
 
-// The pane colours a long text in slices of lines: comments, strings and
-// names open across the slices' ends, and a line longer than a slice, are
-// coloured as in one pass over the whole.
-TEST_F(ScriptPaneTest, ColoursALongTextAsInOnePass) {
-  auto form = Open();
+// Some 300 KB of lines whose comments, strings and names open across line
+// breaks, with one line longer than the slices the lexer works in.
+std::string LongScript() {
   std::string text;
   for (int i = 0; text.size() < 300 * 1024; ++i) {
     text += "/* block " + std::to_string(i) + "\r\n  note */ select [a\r\nb]], " + std::to_string(i) +
             " from t where n = 'x\r\ny' -- z\r\ngo\r\n";
     if (i == 500) text += "select " + std::string(100 * 1024, 'k') + " int 'open\r\nshut' from u\r\n";
   }
-  auto& pane = Pane(*form);
-  pane.Append(text);
-  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+  return text;
+}
+
+// The bytes from from to to whose style in the pane is not that of one
+// pass over the whole text; the first of them in first.
+std::size_t WronglyStyled(const ScriptPane& pane, std::size_t from, std::size_t to, std::size_t& first) {
+  const std::string text = pane.Script();
   std::string expected(text.size(), '\0');
   StyleSql(text.data(), text.size(), SqlLexer::kDefault, expected.data());
-  std::size_t wrong = 0, first = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i)
+  std::size_t wrong = 0;
+  first = to;
+  for (std::size_t i = from; i < to; ++i)
     if (pane.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(i)) != expected[i]) {
       ++wrong;
       first = std::min(first, i);
     }
-  EXPECT_EQ(wrong, 0u) << "first at byte " << first;
+  return wrong;
+}
+
+// Shows the pane from line on, once it has coloured what it shows (a
+// paint colours a slice, the rest follows while the program is idle), and
+// returns the bytes shown.
+std::pair<std::size_t, std::size_t> ShowFrom(ScriptPane& pane, long line) {
+  pane.SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line));
+  pane.repaint();
+  const long first = pane.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+  const long last = first + pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+  const long from = pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+  const long to = pane.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pane.SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= to; }));
+  return {static_cast<std::size_t>(from), static_cast<std::size_t>(to)};
+}
+
+// The pane colours a long text in slices of lines: comments, strings and
+// names open across the slices' ends, and a line longer than a slice, are
+// coloured as in one pass over the whole.
+TEST_F(ScriptPaneTest, ColoursALongTextAsInOnePass) {
+  auto form = Open();
+  auto& pane = Pane(*form);
+  pane.Append(LongScript());
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+  std::size_t first = 0;
+  EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "first at byte " << first;
+}
+
+// A pane that shows the end of a long text colours what it shows; lines
+// above it are passed over and coloured as they come into view, also after
+// edits among them: one inside a name open across lines, one that opens a
+// comment running to the end of the text.
+TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
+  auto form = Open();
+  auto& pane = Pane(*form);
+  const std::string text = LongScript();
+  pane.BeginLoad();
+  pane.Load(text);
+  pane.EndLoad();
+  const auto lineOf = [&](std::size_t byte) {
+    return pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
+  };
+  std::size_t first = 0;
+  auto [from, to] = ShowFrom(pane, lineOf(text.size()));
+  EXPECT_EQ(WronglyStyled(pane, from, to, first), 0u) << "at the end, first at byte " << first;
+  // Asked for the lines from the start in two steps (as while it follows a
+  // load), the second from inside a name open across lines, the lexer
+  // passes over all above what is shown.
+  const std::size_t step = text.find("\r\nb]]", 100 * 1024) + 2;
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0UL, static_cast<long>(step));
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(step), -1L);
+  for (const std::size_t byte : {std::size_t{0}, std::size_t{20 * 1024}}) {
+    std::tie(from, to) = ShowFrom(pane, lineOf(byte));
+    EXPECT_EQ(WronglyStyled(pane, from, to, first), 0u) << "shown from byte " << byte << ", first at byte " << first;
+  }
+  const auto insert = [&](std::size_t at, const char* added) {
+    pane.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at), added);
+  };
+  insert(text.find("\r\ngo\r\n", 240 * 1024) + 2, "/* ");
+  insert(text.find("\r\nb]]", 180 * 1024) + 2, "x");
+  // Below both, then from the top down.
+  ShowFrom(pane, lineOf(290 * 1024));
+  const long lines = pane.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+  for (long line = 0; line < lines; line += std::max(1L, pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN))) ShowFrom(pane, line);
+  EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "first at byte " << first;
 }
 
 TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
