@@ -40,7 +40,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -158,10 +157,9 @@ int main(int argc, char** argv) {
   const auto mode = static_cast<Mode>(found - std::begin(modes));
   const quillet::TConfiguration configuration;
   const std::vector<std::string> arguments(argv + 2, argv + argc);
-  const quillet::Engine engine;
-  quillet::SwitchLogon begun = quillet::BeginLogon(engine, arguments);
   QApplication application(argc, argv);
-  const int status = quillet::RunQuillet(std::move(begun), engine, configuration,
+  const quillet::Engine engine;
+  const int status = quillet::RunQuillet(arguments, engine, configuration,
                                         [mode](quillet::TMainForm& form) { new AfterFirstPaint(form, mode); });
   if (closing.isValid())
     std::fprintf(stderr, "process done %lld ms after the close\n", static_cast<long long>(closing.elapsed()));

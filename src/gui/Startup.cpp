@@ -26,10 +26,6 @@ void SetApplicationTitle(const std::string& title) {
 
 int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, const IniFile& config,
                const MainFormReady& afterShown) {
-  return RunQuillet(BeginLogon(engine, arguments), engine, config, afterShown);
-}
-
-int RunQuillet(SwitchLogon begun, const Engine& engine, const IniFile& config, const MainFormReady& afterShown) {
   ReturnLargeBlocksWhenFreed();
   PutLargeBlocksOnHugePages();
   SetApplicationTitle(DefaultApplicationTitle(ExecutablePath()));
@@ -45,6 +41,7 @@ int RunQuillet(SwitchLogon begun, const Engine& engine, const IniFile& config, c
     };
     // The windows are built while the switches' connection opens: both
     // take a while, and neither needs the other.
+    SwitchLogon begun = BeginLogon(engine, arguments);
     TMainForm mainForm(projectData, config);
     TOptionsForm optionsForm(config, &mainForm);
     mainForm.SetOptionsForm(&optionsForm);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "session/Logon.h"
 #include "settings/IniFile.h"
 
 #include <functional>
@@ -28,10 +27,5 @@ class TMainForm;
 using MainFormReady = std::function<void(TMainForm& mainForm)>;
 int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, const IniFile& config,
                const MainFormReady& afterShown = {});
-
-// The same with the switches' logon begun by the caller (BeginLogon), so
-// that the connection may open while Qt starts: a program begins it before
-// it makes its QApplication.
-int RunQuillet(SwitchLogon begun, const Engine& engine, const IniFile& config, const MainFormReady& afterShown = {});
 
 }  // namespace quillet

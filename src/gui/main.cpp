@@ -4,13 +4,11 @@
 #include "engine/Engine.h"
 #include "gui/Startup.h"
 #include "session/CommandLine.h"
-#include "session/Logon.h"
 #include "settings/Configuration.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <utility>
 
 int main(int argc, char** argv) {
   // The switches as given, before Qt takes its own options out of argv.
@@ -24,11 +22,9 @@ int main(int argc, char** argv) {
   const quillet::TConfiguration configuration;
   // Every argument is read for switches, so every -P value goes.
   quillet::WipeSwitchValues(argc, argv, 'P', false);
-  // The switches' connection opens while Qt starts.
-  const quillet::Engine engine;
-  quillet::SwitchLogon begun = quillet::BeginLogon(engine, arguments);
   QApplication application(argc, argv);
   // The desktop entry's name, by which a Wayland desktop finds the icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUILLET_APP_ID));
-  return quillet::RunQuillet(std::move(begun), engine, configuration);
+  const quillet::Engine engine;
+  return quillet::RunQuillet(arguments, engine, configuration);
 }
