@@ -346,10 +346,13 @@ void SqlLexer::styleText(int start, int end) {
     if (before == kBlockComment || before == kString || before == kName || before == kQuotedName) open = before;
   }
   passed_.erase(gone, passed_.end());
+  // A slice above what is shown stays coloured, so that scrolling up a
+  // little shows coloured lines at once.
+  constexpr long kSlice = static_cast<long>(kSliceBytes);
   const long shown = pane->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE,
                                          pane->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
-  const long passTo = LineStart(*pane, std::min<long>(shown, end));
-  if (passTo - from > static_cast<long>(kSliceBytes)) {
+  const long passTo = shown > kSlice ? LineStart(*pane, std::min<long>(shown - kSlice, end)) : 0;
+  if (passTo - from > kSlice) {
     open = PassOver(from, passTo, open);
     from = passTo;
   }

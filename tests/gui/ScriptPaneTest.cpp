@@ -145,7 +145,7 @@ TEST_F(ScriptPaneTest, HighlightsTransactSqlWithLineNumbersInAFixedFont) {
 std::string LongScript() {
   std::string text;
   for (int i = 0; text.size() < 300 * 1024; ++i) {
-    text += "/* block " + std::to_string(i) + "\r\n  note */ select [a\r\nb]], " + std::to_string(i) +
+    text += "/* block " + std::to_string(i) + "\r\n  note */ select [a\r\nb]]], " + std::to_string(i) +
             " from t where n = 'x\r\ny' -- z\r\ngo\r\n";
     if (i == 500) text += "select " + std::string(100 * 1024, 'k') + " int 'open\r\nshut' from u\r\n";
   }
@@ -196,8 +196,9 @@ TEST_F(ScriptPaneTest, ColoursALongTextAsInOnePass) {
 
 // A pane that shows the end of a long text colours what it shows; lines
 // above it are passed over and coloured as they come into view, also after
-// edits among them: one inside a name open across lines, one that opens a
-// comment running to the end of the text.
+// edits among them (inside a name open across lines; a quote that turns
+// the rest of the text inside out; a comment's opening taken away) and
+// after a shorter text replaces the whole.
 TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   auto form = Open();
   auto& pane = Pane(*form);
@@ -208,13 +209,18 @@ TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   const auto lineOf = [&](std::size_t byte) {
     return pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
   };
+  const auto showAll = [&] {
+    const long lines = pane.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+    for (long line = 0; line < lines; line += std::max(1L, pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN)))
+      ShowFrom(pane, line);
+  };
   std::size_t first = 0;
   auto [from, to] = ShowFrom(pane, lineOf(text.size()));
   EXPECT_EQ(WronglyStyled(pane, from, to, first), 0u) << "at the end, first at byte " << first;
   // Asked for the lines from the start in two steps (as while it follows a
   // load), the second from inside a name open across lines, the lexer
   // passes over all above what is shown.
-  const std::size_t step = text.find("\r\nb]]", 100 * 1024) + 2;
+  const std::size_t step = text.find("\r\nb]]]", 100 * 1024) + 2;
   pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0UL, static_cast<long>(step));
   pane.SendScintilla(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(step), -1L);
   for (const std::size_t byte : {std::size_t{0}, std::size_t{20 * 1024}}) {
@@ -224,13 +230,18 @@ TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   const auto insert = [&](std::size_t at, const char* added) {
     pane.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at), added);
   };
-  insert(text.find("\r\ngo\r\n", 240 * 1024) + 2, "/* ");
-  insert(text.find("\r\nb]]", 180 * 1024) + 2, "x");
-  // Below both, then from the top down.
+  pane.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(text.find("/* block", 260 * 1024)), 2L);
+  insert(text.find("\r\ngo\r\n", 240 * 1024) + 2, "'");
+  insert(text.find("\r\nb]]]", 180 * 1024) + 2, "x");
+  // Below them all, then from the top down.
   ShowFrom(pane, lineOf(290 * 1024));
-  const long lines = pane.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
-  for (long line = 0; line < lines; line += std::max(1L, pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN))) ShowFrom(pane, line);
-  EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "first at byte " << first;
+  showAll();
+  EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "after the edits, first at byte " << first;
+  pane.BeginLoad();
+  pane.Load(std::string_view(text).substr(0, text.find("\r\n", 40 * 1024) + 2));
+  pane.EndLoad();
+  showAll();
+  EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "after a reload, first at byte " << first;
 }
 
 TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
