@@ -35,6 +35,24 @@ void ReturnLargeBlocksWhenFreed() {
 #endif
 }
 
+namespace {
+
+// The innermost LargeBlocksTaken of this thread, if any.
+thread_local LargeBlocksTaken* recording = nullptr;
+
+}  // namespace
+
+LargeBlocksTaken::LargeBlocksTaken() : outer_(recording) { recording = this; }
+
+LargeBlocksTaken::~LargeBlocksTaken() { recording = outer_; }
+
+// Called by operator new for each block it hands out.
+void NoteLargeBlock(void* at, std::size_t bytes) {
+  LargeBlocksTaken* taken = recording;
+  if (taken == nullptr || bytes < kHugeBlockBytes || taken->count_ == LargeBlocksTaken::kMaxBlocks) return;
+  taken->blocks_[taken->count_++] = {at, bytes};
+}
+
 #if QUILLET_HUGE_BLOCKS
 namespace {
 
@@ -67,7 +85,10 @@ void PutLargeBlocksOnHugePages() { hugeBlocks.store(true, std::memory_order_rela
 void* operator new(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   for (;;) {
-    if (void* block = quillet::Allocate(bytes)) return block;
+    if (void* block = quillet::Allocate(bytes)) {
+      quillet::NoteLargeBlock(block, bytes);
+      return block;
+    }
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();

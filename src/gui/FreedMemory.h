@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace quillet {
 
@@ -33,5 +34,34 @@ void PutLargeBlocksOnHugePages();
 // block it puts on huge pages.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 inline constexpr std::size_t kHugeBlockBytes = 2 * kHugePageBytes;
+
+// While one lives, the blocks of kHugeBlockBytes or more that C++
+// allocates on the thread that made it, in the order they were taken (the
+// first kMaxBlocks). Scintilla gives no pointer to the colours it keeps
+// beside the text: this is how the script pane finds their block. Records
+// nothing under AddressSanitizer, whose allocator stands in for the
+// program's.
+class LargeBlocksTaken {
+ public:
+  struct Block {
+    void* at;
+    std::size_t bytes;
+  };
+  static constexpr std::size_t kMaxBlocks = 4;
+
+  LargeBlocksTaken();
+  ~LargeBlocksTaken();
+  LargeBlocksTaken(const LargeBlocksTaken&) = delete;
+  LargeBlocksTaken& operator=(const LargeBlocksTaken&) = delete;
+
+  std::span<const Block> Blocks() const { return {blocks_, count_}; }
+
+ private:
+  friend void NoteLargeBlock(void* at, std::size_t bytes);
+
+  LargeBlocksTaken* outer_;
+  Block blocks_[kMaxBlocks] = {};
+  std::size_t count_ = 0;
+};
 
 }  // namespace quillet

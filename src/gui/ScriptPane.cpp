@@ -1,5 +1,6 @@
 #include "gui/ScriptPane.h"
 
+#include "gui/FreedMemory.h"
 #include "gui/PaneColours.h"
 #include "gui/SqlLexer.h"
 
@@ -238,6 +239,16 @@ bool MemoryFor(std::size_t bytes) {
   return true;
 }
 
+// Gives the whole pages of block past its first used bytes, up to bytes,
+// back to the system.
+void GiveBackPast(void* block, std::size_t used, std::size_t bytes) {
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t from = (start + used + page - 1) / page * page;
+  const std::uintptr_t to = (start + bytes) / page * page;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 }  // namespace
 
 bool ScriptPane::Reserve(std::size_t bytes) {
@@ -247,24 +258,28 @@ bool ScriptPane::Reserve(std::size_t bytes) {
   if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / 2 || !MemoryFor(2 * bytes)) return false;
   // Memory taken by another program in between fails here, as appending
   // would; the error reaches the caller.
+  const LargeBlocksTaken taken;
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
-  GiveBackRoomPastText(bytes);
+  // Scintilla makes the text's block, then that of its colours, each of
+  // bytes; it has no call that tells where the colours are.
+  const auto blocks = taken.Blocks();
+  const bool both = blocks.size() == 2 && blocks[0].bytes == bytes && blocks[1].bytes == bytes &&
+                    blocks[0].at == reinterpret_cast<void*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+  GiveBackRoomPastText(bytes, both ? blocks[1].at : nullptr);
   return true;
 }
 
-void ScriptPane::GiveBackRoomPastText(std::size_t bytes) {
-  // Scintilla keeps the text in one block with the room after it (the text
-  // pointer moves nothing while loading: what is appended goes at the end)
-  // and never reads that room before writing it. Scintilla fills the room
-  // with zeros when it makes it, which hands the whole of it over to the
-  // process at once; given back, its pages come again, zeroed, one by one
-  // as the text reaches them. The room of the colours cannot be reached.
-  const auto start = static_cast<std::uintptr_t>(SendScintilla(SCI_GETCHARACTERPOINTER));
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  // Whole pages past the text and the zero Scintilla keeps after it.
-  const std::uintptr_t from = (start + Length() + 1 + page - 1) / page * page;
-  const std::uintptr_t to = (start + bytes) / page * page;
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+void ScriptPane::GiveBackRoomPastText(std::size_t bytes, void* colours) {
+  // Scintilla keeps the text in one block with the room after it, and its
+  // colours, a byte each, likewise (appending moves nothing: what is
+  // appended goes at the end); it never reads either room before writing
+  // it. It fills the rooms with zeros when it makes them, which hands the
+  // whole of them over to the process at once; given back, their pages
+  // come again, zeroed, as the text reaches them. The text is followed by
+  // a zero Scintilla keeps; its colours are given the same byte to spare.
+  const std::size_t used = Length() + 1;
+  GiveBackPast(reinterpret_cast<void*>(SendScintilla(SCI_GETCHARACTERPOINTER)), used, bytes);
+  if (colours != nullptr) GiveBackPast(colours, used, bytes);
 }
 
 std::size_t ScriptPane::Length() const { return static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)); }

@@ -84,9 +84,10 @@ class ScriptPane : public QsciScintilla {
 
  private:
   void FitLineNumbers();
-  // Gives the pages of the text's room past the text, up to bytes, back
-  // to the system.
-  void GiveBackRoomPastText(std::size_t bytes);
+  // Gives the pages of the rooms of the text and of its colours past the
+  // text, up to bytes, back to the system; colours is the block Scintilla
+  // has just made for them, or null where it is not known.
+  void GiveBackRoomPastText(std::size_t bytes, void* colours);
   // Paper, text, margin, selection and the Transact-SQL colours from the
   // palette, each colour as far from the paper as on white.
   void FollowPalette();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -107,6 +108,35 @@ TEST(FreedMemory, LargeBlocksAskForHugePages) {
   // handed a small block.
   volatile std::size_t absurd = std::numeric_limits<std::size_t>::max() - 1;
   EXPECT_THROW(::operator delete(::operator new(absurd)), std::bad_alloc);
+}
+
+// Where the compiler must assume it is read, so that the allocation stays.
+void* volatile otherThreadsBlock = nullptr;
+
+// A LargeBlocksTaken records the large blocks C++ allocates on its own
+// thread while it lives, in order: not smaller ones, not those of other
+// threads, not those taken before it or after it.
+TEST(FreedMemory, LargeBlocksTakenAreThoseOfItsThreadInOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator stands in for the program's";
+#endif
+  const auto before = std::make_unique<char[]>(kHugeBlockBytes);
+  std::unique_ptr<char[]> first, second;
+  {
+    const LargeBlocksTaken taken;
+    const auto small = std::make_unique<char[]>(kHugeBlockBytes - 1);
+    first = std::make_unique<char[]>(kHugeBlockBytes);
+    std::thread([] { otherThreadsBlock = std::make_unique<char[]>(2 * kHugeBlockBytes).get(); }).join();
+    second = std::make_unique<char[]>(3 * kHugeBlockBytes);
+    const auto blocks = taken.Blocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].at, first.get());
+    EXPECT_EQ(blocks[0].bytes, kHugeBlockBytes);
+    EXPECT_EQ(blocks[1].at, second.get());
+    EXPECT_EQ(blocks[1].bytes, 3 * kHugeBlockBytes);
+  }
+  const LargeBlocksTaken later;
+  EXPECT_TRUE(later.Blocks().empty());
 }
 
 }  // namespace

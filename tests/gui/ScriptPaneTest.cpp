@@ -496,34 +496,43 @@ std::size_t ResidentBytes() {
   return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// Room made ahead for the text is held by the process only as the text
-// reaches it (that for its colours is held at once): during a long load
-// the memory grows with the script instead of holding all the room from
-// the start. Text appended into that room reads back exactly.
+// Room made ahead for the text and its colours is held by the process only
+// as the text reaches it: during a long load the memory grows with the
+// script instead of holding all the room from the start. Text appended
+// into that room reads back exactly; the colours already set stay.
 TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
   constexpr std::size_t kRoom = std::size_t{64} << 20;
+  const auto lines = [](std::size_t bytes) {
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) text += "select " + std::to_string(line) + " from [t]\r\n";
+    return text;
+  };
+  const std::string start = lines(64 * 1024);
   ScriptPane pane;
   pane.BeginLoad();
-  pane.Load("create procedure p as\r\n");
+  pane.Load(start);
+  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
   const std::size_t before = ResidentBytes();
   ASSERT_TRUE(pane.Reserve(kRoom));
   const std::size_t held = ResidentBytes() - before;
-  // Both rooms held would be twice kRoom.
-  std::size_t bound = kRoom + kRoom / 8;
+  std::size_t first = 0;
+  EXPECT_EQ(WronglyStyled(pane, 0, start.size(), first), 0u) << "first at byte " << first;
 #if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's shadow of both rooms, an eighth of each, which it
-  // checks when they are zero-filled.
-  bound += kRoom / 4;
+  // The sanitizer's allocator tells nothing of the colours' block, which
+  // is then held whole, and the sanitizer's shadow of both rooms, an
+  // eighth of each, which it checks when they are zero-filled.
+  EXPECT_LT(held, kRoom + kRoom / 8 + kRoom / 4);
+#else
+  EXPECT_LT(held, kRoom / 8);
 #endif
-  EXPECT_LT(held, bound);
-  std::string text;
-  for (int line = 0; text.size() < kRoom / 2; ++line) text += "select " + std::to_string(line) + "\r\n";
+  const std::string text = lines(kRoom / 2);
   const std::size_t loading = ResidentBytes();
   pane.Load(text);
-  // The text's pages come as it fills them; a line index besides.
+  // The pages come as the text and its colours fill them; a line index
+  // besides.
   EXPECT_GE(ResidentBytes() - loading, text.size());
   pane.EndLoad();
-  EXPECT_EQ(pane.Script(), "create procedure p as\r\n" + text);
+  EXPECT_EQ(pane.Script(), start + text);
 }
 
 // The accessible description QScintilla gives the pane counts characters
