@@ -48,8 +48,9 @@ LargeBlocksTaken::~LargeBlocksTaken() { recording = outer_; }
 
 // Called by operator new for each block it hands out.
 void NoteLargeBlock(void* at, std::size_t bytes) {
+  if (bytes < kHugeBlockBytes) return;  // most blocks, at the cost of a comparison
   LargeBlocksTaken* taken = recording;
-  if (taken == nullptr || bytes < kHugeBlockBytes || taken->count_ == LargeBlocksTaken::kMaxBlocks) return;
+  if (taken == nullptr || taken->count_ == LargeBlocksTaken::kMaxBlocks) return;
   taken->blocks_[taken->count_++] = {at, bytes};
 }
 
