@@ -163,6 +163,9 @@ void ScriptPane::keyPressEvent(QKeyEvent* event) {
 }
 
 void ScriptPane::paintEvent(QPaintEvent* event) {
+  // Line height and top line as this paint will have them (a zoom takes
+  // effect only when Scintilla next refreshes its style data).
+  SendScintilla(SCI_TEXTHEIGHT, 0UL);
   const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
   const long after = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first + SendScintilla(SCI_LINESONSCREEN) + 1));
   static_cast<SqlLexer*>(lexer())->StyleShown(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)),

@@ -363,15 +363,24 @@ void SqlLexer::styleText(int start, int end) {
 void SqlLexer::StyleShown(long from, long to) {
   QsciScintilla* pane = editor();
   if (!pane || passed_.empty()) return;
-  // Only lines passed over before the end of styling still hold the text
-  // they were passed over with; styleText drops the others.
+  // Only the text before the end of styling is as it was passed over (an
+  // edit moves that end back to the edit); the next styleText drops what
+  // lies past it. A view above that end asks for no styling, so lines
+  // passed over that hold it are coloured up to the start of its line, and
+  // the rest stays passed over from there.
   const long styledTo = pane->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
   auto lines = std::find_if(passed_.begin(), passed_.end(), [from](const Passed& each) { return each.to > from; });
   bool coloured = false;
-  while (lines != passed_.end() && lines->from < to && lines->to <= styledTo) {
-    Colour(lines->from, lines->to, lines->open);
-    lines = passed_.erase(lines);
+  while (lines != passed_.end() && lines->from < to && lines->from < styledTo) {
+    const long cut = lines->to <= styledTo ? lines->to : LineStart(*pane, styledTo);
+    if (cut <= lines->from) break;
+    const Style open = Colour(lines->from, cut, lines->open);
     coloured = true;
+    if (cut < lines->to) {
+      *lines = {cut, lines->to, open};
+      break;
+    }
+    lines = passed_.erase(lines);
   }
   if (coloured) pane->SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(styledTo), 0L);
 }

@@ -54,7 +54,7 @@ class SqlLexer : public QsciLexerCustom {
   Style PassOver(long from, long to, Style open);
 
   std::vector<char> styles_;
-  std::vector<Passed> passed_;  // in order, apart, before Scintilla's end of styling
+  std::vector<Passed> passed_;  // in order, apart; past Scintilla's end of styling, stale
 };
 
 // The styles of text, one per byte, when it begins in the state that open

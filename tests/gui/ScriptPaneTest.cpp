@@ -23,6 +23,7 @@
 
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <array>
 #include <map>
@@ -242,6 +243,90 @@ TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   pane.EndLoad();
   showAll();
   EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "after a reload, first at byte " << first;
+}
+
+// Lines passed over are coloured as they come into view also where
+// Scintilla asks for no styling: after an edit below the view among them,
+// and when zooming out shows more lines than the last paint did.
+TEST_F(ScriptPaneTest, PassedLinesAreColouredWhenShownAfterAnEditBelowOrAZoom) {
+  for (const bool zoom : {false, true}) {
+    SCOPED_TRACE(zoom ? "zoomed out" : "edited below");
+    auto form = Open();
+    auto& pane = Pane(*form);
+    std::string text;
+    for (int i = 0; text.size() < 600 * 1024; ++i)
+      text += "/* c " + std::to_string(i) + "\r\n x */ select 'a\r\nb' from [t]\r\n";
+    pane.BeginLoad();
+    pane.Load(text);
+    pane.EndLoad();
+    const auto lineOf = [&](std::size_t byte) {
+      return pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
+    };
+    ShowFrom(pane, lineOf(text.size()));
+    const std::size_t shownTo = ShowFrom(pane, lineOf(300 * 1024)).second;
+    std::size_t passed = 0;  // in the lines passed over below the view
+    ASSERT_GT(WronglyStyled(pane, shownTo, text.size(), passed), 0u);
+    if (zoom) {
+      ShowFrom(pane, lineOf(passed) - pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN) - 1);
+      pane.SendScintilla(QsciScintilla::SCI_SETZOOM, -8L);  // as Ctrl+- does
+      pane.repaint();
+    } else {
+      pane.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(passed + 3000), 1L);
+      ShowFrom(pane, lineOf(passed) + 1);
+    }
+    const long first = pane.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    const long last = first + pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    ASSERT_GT(pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)),
+              static_cast<long>(passed));
+    std::size_t wrong = 0;
+    EXPECT_EQ(WronglyStyled(pane, static_cast<std::size_t>(pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first))),
+                            static_cast<std::size_t>(pane.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last))),
+                            wrong),
+              0u)
+        << "first at byte " << wrong;
+  }
+}
+
+// Edits at random among lines passed over (quotes, comment marks,
+// brackets, line breaks, a two-byte letter; some at a slice's end) and
+// undos, each followed by a view somewhere: what is shown is coloured as
+// in one pass. The sequence is fixed, so that a failure replays.
+TEST_F(ScriptPaneTest, EditsAmongPassedLinesShowAsInOnePass) {
+  auto form = Open();
+  auto& pane = Pane(*form);
+  std::string text;
+  for (int i = 0; text.size() < 500 * 1024; ++i)
+    text += "/* c\xC3\xA9 " + std::to_string(i) + "\r\n x */ select 'a\r\nb' from [t\r\n]\r\n";
+  const char* const pieces[] = {"'", "/*", "*/", "[", "]", "\r\n", "\r", "\n", "x", "\xC3\xA9", "--"};
+  std::minstd_rand random(20261218);
+  const auto below = [&](long n) { return static_cast<long>(random() % static_cast<unsigned long>(n)); };
+  pane.SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1L);
+  for (int round = 0; round < 4; ++round) {
+    pane.BeginLoad();
+    pane.Load(text);
+    pane.EndLoad();
+    ShowFrom(pane, pane.SendScintilla(QsciScintilla::SCI_GETLINECOUNT));
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+      const long length = pane.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+      long at = below(length);
+      if (below(3) == 0) at = std::min(length, at / 65536 * 65536 + below(3));
+      switch (below(4)) {
+        case 0:
+          pane.SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at), pieces[below(11)]);
+          break;
+        case 1:
+          pane.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at),
+                             std::min(1 + below(3), length - at));
+          break;
+        case 2: pane.SendScintilla(QsciScintilla::SCI_UNDO); break;
+        default: break;  // only the view moves
+      }
+      const auto [from, to] = ShowFrom(pane, below(pane.SendScintilla(QsciScintilla::SCI_GETLINECOUNT)));
+      std::size_t first = 0;
+      ASSERT_EQ(WronglyStyled(pane, from, to, first), 0u) << "first at byte " << first;
+    }
+  }
 }
 
 TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
