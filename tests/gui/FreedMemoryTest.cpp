@@ -25,8 +25,14 @@ namespace quillet {
 namespace {
 
 #if defined(__GLIBC__)
-// Bytes in blocks mapped on their own.
-std::size_t Mapped() { return mallinfo2().hblkhd; }
+// Bytes of every arena's heap, and in blocks mapped on their own.
+struct Held {
+  std::size_t heap, mapped;
+};
+Held HeldNow() {
+  const struct mallinfo2 info = mallinfo2();
+  return {info.arena, info.hblkhd};
+}
 
 // The last block allocated: stored where the compiler must assume it is
 // read, so that it keeps the allocation.
@@ -40,8 +46,11 @@ void* Touched(std::size_t bytes) {
   return block;
 }
 
-// Left to itself, glibc would take the 1 and 4 MiB blocks from the heap
-// once a 16 MiB block had been freed, and keep them after they are freed.
+// Left to itself, glibc would take the 1 and 4 MiB blocks from the heap,
+// growing it, once a 16 MiB block had been freed, and keep them after they
+// are freed. A block is mapped on its own unless free room the heap
+// already holds fits it (glibc looks there first, and that room varies
+// with where the heap starts); either way the heap does not grow.
 TEST(FreedMemory, LargeBlocksAreMappedOnTheirOwnAfterALargerOneWasFreed) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
@@ -50,11 +59,12 @@ TEST(FreedMemory, LargeBlocksAreMappedOnTheirOwnAfterALargerOneWasFreed) {
   std::free(Touched(16 << 20));
   for (const std::size_t bytes : {std::size_t{128} << 10, std::size_t{1} << 20, std::size_t{4} << 20}) {
     SCOPED_TRACE(bytes);
-    const std::size_t before = Mapped();
+    const Held before = HeldNow();
     void* block = Touched(bytes);
-    EXPECT_GE(Mapped(), before + bytes);
+    EXPECT_LE(HeldNow().heap, before.heap);
     std::free(block);
-    EXPECT_EQ(Mapped(), before);
+    EXPECT_LE(HeldNow().heap, before.heap);
+    EXPECT_EQ(HeldNow().mapped, before.mapped);
   }
 }
 #endif
