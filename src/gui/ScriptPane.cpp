@@ -266,13 +266,13 @@ bool ScriptPane::Reserve(std::size_t bytes) {
   // Scintilla makes the text's block, then that of its colours, each of
   // bytes; it has no call that tells where the colours are.
   const auto blocks = taken.Blocks();
-  const bool both = blocks.size() == 2 && blocks[0].bytes == bytes && blocks[1].bytes == bytes &&
-                    blocks[0].at == reinterpret_cast<void*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-  GiveBackRoomPastText(bytes, both ? blocks[1].at : nullptr);
+  void* const text = reinterpret_cast<void*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+  const bool both = blocks.size() == 2 && blocks[0].bytes == bytes && blocks[1].bytes == bytes && blocks[0].at == text;
+  GiveBackRoomPastText(bytes, text, both ? blocks[1].at : nullptr);
   return true;
 }
 
-void ScriptPane::GiveBackRoomPastText(std::size_t bytes, void* colours) {
+void ScriptPane::GiveBackRoomPastText(std::size_t bytes, void* text, void* colours) {
   // Scintilla keeps the text in one block with the room after it, and its
   // colours, a byte each, likewise (appending moves nothing: what is
   // appended goes at the end); it never reads either room before writing
@@ -281,7 +281,7 @@ void ScriptPane::GiveBackRoomPastText(std::size_t bytes, void* colours) {
   // come again, zeroed, as the text reaches them. The text is followed by
   // a zero Scintilla keeps; its colours are given the same byte to spare.
   const std::size_t used = Length() + 1;
-  GiveBackPast(reinterpret_cast<void*>(SendScintilla(SCI_GETCHARACTERPOINTER)), used, bytes);
+  GiveBackPast(text, used, bytes);
   if (colours != nullptr) GiveBackPast(colours, used, bytes);
 }
 

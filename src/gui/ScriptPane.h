@@ -85,9 +85,10 @@ class ScriptPane : public QsciScintilla {
  private:
   void FitLineNumbers();
   // Gives the pages of the rooms of the text and of its colours past the
-  // text, up to bytes, back to the system; colours is the block Scintilla
-  // has just made for them, or null where it is not known.
-  void GiveBackRoomPastText(std::size_t bytes, void* colours);
+  // text, up to bytes, back to the system; text is Scintilla's text, and
+  // colours the block it has just made for their colours, or null where it
+  // is not known.
+  void GiveBackRoomPastText(std::size_t bytes, void* text, void* colours);
   // Paper, text, margin, selection and the Transact-SQL colours from the
   // palette, each colour as far from the paper as on white.
   void FollowPalette();

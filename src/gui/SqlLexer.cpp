@@ -297,36 +297,42 @@ const char* TextOf(QsciScintilla& pane, long from, long to) {
 
 }  // namespace
 
-SqlLexer::Style SqlLexer::Colour(long from, long to, Style open) {
-  QsciScintilla& pane = *editor();
-  const char* text = TextOf(pane, from, to);
+SqlLexer::Style SqlLexer::Slices(long from, long to, Style open,
+                                 const std::function<void(long, std::size_t, Style, Style)>& each) {
+  const char* text = TextOf(*editor(), from, to);
   if (!text) return open;
-  pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0L);
   // Through a buffer kept from call to call: a load asks for a megabyte at
   // a time, and fresh memory for each would be slow to touch.
   InSlices(text, static_cast<std::size_t>(to - from), [&](std::size_t offset, std::size_t bytes) {
     if (styles_.size() < bytes) styles_.resize(bytes);
+    const Style before = open;
     open = StyleSql(text + offset, bytes, open, styles_.data());
-    pane.SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(bytes), styles_.data());
+    each(from + static_cast<long>(offset), bytes, before, open);
   });
   if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
   return open;
 }
 
+SqlLexer::Style SqlLexer::Colour(long from, long to, Style open) {
+  QsciScintilla& pane = *editor();
+  return Slices(from, to, open, [&](long start, std::size_t bytes, Style, Style) {
+    pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
+    pane.SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(bytes), styles_.data());
+  });
+}
+
 SqlLexer::Style SqlLexer::PassOver(long from, long to, Style open) {
   QsciScintilla& pane = *editor();
-  const char* text = TextOf(pane, from, to);
-  if (!text) return open;
-  InSlices(text, static_cast<std::size_t>(to - from), [&](std::size_t offset, std::size_t bytes) {
-    if (styles_.size() < bytes) styles_.resize(bytes);
-    const long start = from + static_cast<long>(offset), end = start + static_cast<long>(bytes);
-    passed_.push_back({start, end, open});
-    open = StyleSql(text + offset, bytes, open, styles_.data());
+  return Slices(from, to, open, [&](long start, std::size_t bytes, Style before, Style after) {
+    const long end = start + static_cast<long>(bytes);
+    passed_.push_back({start, end, before});
     pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(end - 1), 0L);
-    pane.SendScintilla(QsciScintilla::SCI_SETSTYLING, 1UL, static_cast<long>(open));
+    pane.SendScintilla(QsciScintilla::SCI_SETSTYLING, 1UL, static_cast<long>(after));
   });
-  if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
-  return open;
+}
+
+std::vector<SqlLexer::Passed>::iterator SqlLexer::PassedAfter(long position) {
+  return std::find_if(passed_.begin(), passed_.end(), [position](const Passed& lines) { return lines.to > position; });
 }
 
 void SqlLexer::styleText(int start, int end) {
@@ -336,7 +342,7 @@ void SqlLexer::styleText(int start, int end) {
   // Lines passed over from here on are gone with an edit, or about to be
   // coloured. Those holding from are coloured again from their own start,
   // as the line break before from carries nothing.
-  const auto gone = std::find_if(passed_.begin(), passed_.end(), [from](const Passed& lines) { return lines.to > from; });
+  const auto gone = PassedAfter(from);
   Style open = kDefault;
   if (gone != passed_.end() && gone->from < from) {
     from = gone->from;
@@ -369,7 +375,7 @@ void SqlLexer::StyleShown(long from, long to) {
   // passed over that hold it are coloured up to the start of its line, and
   // the rest stays passed over from there.
   const long styledTo = pane->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
-  auto lines = std::find_if(passed_.begin(), passed_.end(), [from](const Passed& each) { return each.to > from; });
+  auto lines = PassedAfter(from);
   bool coloured = false;
   while (lines != passed_.end() && lines->from < to && lines->from < styledTo) {
     const long cut = lines->to <= styledTo ? lines->to : LineStart(*pane, styledTo);

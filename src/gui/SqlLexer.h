@@ -6,6 +6,7 @@
 #include <Qsci/qscilexercustom.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace quillet {
@@ -46,12 +47,18 @@ class SqlLexer : public QsciLexerCustom {
     long from, to;
     Style open;
   };
+  // Styles the bytes from from to to, which start with open, into styles_
+  // a slice at a time, calling each(start, bytes, open before, open after)
+  // for each slice; returns what is open at to.
+  Style Slices(long from, long to, Style open, const std::function<void(long, std::size_t, Style, Style)>& each);
   // Colours the bytes from from to to, which start with open, in slices;
   // returns what is open at to.
   Style Colour(long from, long to, Style open);
   // Passes over the lines from from to to, in slices; returns what is open
   // at to.
   Style PassOver(long from, long to, Style open);
+  // The first lines passed over that end after position.
+  std::vector<Passed>::iterator PassedAfter(long position);
 
   std::vector<char> styles_;
   std::vector<Passed> passed_;  // in order, apart; past Scintilla's end of styling, stale

@@ -169,18 +169,30 @@ std::size_t WronglyStyled(const ScriptPane& pane, std::size_t from, std::size_t 
   return wrong;
 }
 
+// The line that holds byte.
+long LineOf(const ScriptPane& pane, std::size_t byte) {
+  return pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
+}
+
+// The bytes the pane shows, from the start of its first line to the end of
+// its last.
+std::pair<std::size_t, std::size_t> Shown(const ScriptPane& pane) {
+  const long first = pane.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+  const long last = first + pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+  return {static_cast<std::size_t>(pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first))),
+          static_cast<std::size_t>(pane.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last)))};
+}
+
 // Shows the pane from line on, once it has coloured what it shows (a
 // paint colours a slice, the rest follows while the program is idle), and
 // returns the bytes shown.
 std::pair<std::size_t, std::size_t> ShowFrom(ScriptPane& pane, long line) {
   pane.SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line));
   pane.repaint();
-  const long first = pane.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-  const long last = first + pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-  const long from = pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
-  const long to = pane.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return pane.SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= to; }));
-  return {static_cast<std::size_t>(from), static_cast<std::size_t>(to)};
+  const auto shown = Shown(pane);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return pane.SendScintilla(QsciScintilla::SCI_GETENDSTYLED) >= static_cast<long>(shown.second); }));
+  return shown;
 }
 
 // The pane colours a long text in slices of lines: comments, strings and
@@ -207,16 +219,13 @@ TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   pane.BeginLoad();
   pane.Load(text);
   pane.EndLoad();
-  const auto lineOf = [&](std::size_t byte) {
-    return pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
-  };
   const auto showAll = [&] {
     const long lines = pane.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
     for (long line = 0; line < lines; line += std::max(1L, pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN)))
       ShowFrom(pane, line);
   };
   std::size_t first = 0;
-  auto [from, to] = ShowFrom(pane, lineOf(text.size()));
+  auto [from, to] = ShowFrom(pane, LineOf(pane, text.size()));
   EXPECT_EQ(WronglyStyled(pane, from, to, first), 0u) << "at the end, first at byte " << first;
   // Asked for the lines from the start in two steps (as while it follows a
   // load), the second from inside a name open across lines, the lexer
@@ -225,7 +234,7 @@ TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0UL, static_cast<long>(step));
   pane.SendScintilla(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(step), -1L);
   for (const std::size_t byte : {std::size_t{0}, std::size_t{20 * 1024}}) {
-    std::tie(from, to) = ShowFrom(pane, lineOf(byte));
+    std::tie(from, to) = ShowFrom(pane, LineOf(pane, byte));
     EXPECT_EQ(WronglyStyled(pane, from, to, first), 0u) << "shown from byte " << byte << ", first at byte " << first;
   }
   const auto insert = [&](std::size_t at, const char* added) {
@@ -235,7 +244,7 @@ TEST_F(ScriptPaneTest, ColoursWhatComesIntoViewAsInOnePass) {
   insert(text.find("\r\ngo\r\n", 240 * 1024) + 2, "'");
   insert(text.find("\r\nb]]]", 180 * 1024) + 2, "x");
   // Below them all, then from the top down.
-  ShowFrom(pane, lineOf(290 * 1024));
+  ShowFrom(pane, LineOf(pane, 290 * 1024));
   showAll();
   EXPECT_EQ(WronglyStyled(pane, 0, pane.Length(), first), 0u) << "after the edits, first at byte " << first;
   pane.BeginLoad();
@@ -259,31 +268,22 @@ TEST_F(ScriptPaneTest, PassedLinesAreColouredWhenShownAfterAnEditBelowOrAZoom) {
     pane.BeginLoad();
     pane.Load(text);
     pane.EndLoad();
-    const auto lineOf = [&](std::size_t byte) {
-      return pane.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
-    };
-    ShowFrom(pane, lineOf(text.size()));
-    const std::size_t shownTo = ShowFrom(pane, lineOf(300 * 1024)).second;
+    ShowFrom(pane, LineOf(pane, text.size()));
+    const std::size_t shownTo = ShowFrom(pane, LineOf(pane, 300 * 1024)).second;
     std::size_t passed = 0;  // in the lines passed over below the view
     ASSERT_GT(WronglyStyled(pane, shownTo, text.size(), passed), 0u);
     if (zoom) {
-      ShowFrom(pane, lineOf(passed) - pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN) - 1);
+      ShowFrom(pane, LineOf(pane, passed) - pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN) - 1);
       pane.SendScintilla(QsciScintilla::SCI_SETZOOM, -8L);  // as Ctrl+- does
       pane.repaint();
     } else {
       pane.SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(passed + 3000), 1L);
-      ShowFrom(pane, lineOf(passed) + 1);
+      ShowFrom(pane, LineOf(pane, passed) + 1);
     }
-    const long first = pane.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
-    const long last = first + pane.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-    ASSERT_GT(pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)),
-              static_cast<long>(passed));
+    const auto [from, to] = Shown(pane);
+    ASSERT_GT(LineOf(pane, to), LineOf(pane, passed));  // the lines passed over are in view
     std::size_t wrong = 0;
-    EXPECT_EQ(WronglyStyled(pane, static_cast<std::size_t>(pane.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first))),
-                            static_cast<std::size_t>(pane.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last))),
-                            wrong),
-              0u)
-        << "first at byte " << wrong;
+    EXPECT_EQ(WronglyStyled(pane, from, to, wrong), 0u) << "first at byte " << wrong;
   }
 }
 
