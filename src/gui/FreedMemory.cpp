@@ -1,7 +1,9 @@
 #include "gui/FreedMemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>  // defines __GLIBC__ on glibc
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -42,7 +44,7 @@ thread_local LargeBlocksTaken* recording = nullptr;
 
 }  // namespace
 
-LargeBlocksTaken::LargeBlocksTaken() : outer_(recording) { recording = this; }
+LargeBlocksTaken::LargeBlocksTaken(ReadyBlocks* ready) : outer_(recording), ready_(ready) { recording = this; }
 
 LargeBlocksTaken::~LargeBlocksTaken() { recording = outer_; }
 
@@ -52,6 +54,25 @@ void NoteLargeBlock(void* at, std::size_t bytes) {
   LargeBlocksTaken* taken = recording;
   if (taken == nullptr || taken->count_ == LargeBlocksTaken::kMaxBlocks) return;
   taken->blocks_[taken->count_++] = {at, bytes};
+}
+
+// Called by operator new before it allocates: a ready block of exactly
+// bytes, if the innermost LargeBlocksTaken of this thread has one to hand.
+void* TakeReadyBlock(std::size_t bytes) {
+  if (bytes < kHugeBlockBytes) return nullptr;
+  LargeBlocksTaken* taken = recording;
+  if (taken == nullptr || taken->ready_ == nullptr) return nullptr;
+  ReadyBlocks& ready = *taken->ready_;
+  if (bytes != ready.bytes_ || !ready.Ready() || ready.given_ == ready.blocks_.size()) return nullptr;
+  return ready.blocks_[ready.given_++];
+}
+
+ReadyBlocks::~ReadyBlocks() {
+  if (maker_.joinable()) {
+    maker_.request_stop();
+    maker_.join();
+  }
+  for (std::size_t i = given_; i < blocks_.size(); ++i) std::free(blocks_[i]);
 }
 
 #if QUILLET_HUGE_BLOCKS
@@ -77,6 +98,32 @@ void* Allocate(std::size_t bytes) {
 
 void PutLargeBlocksOnHugePages() { hugeBlocks.store(true, std::memory_order_relaxed); }
 
+ReadyBlocks::ReadyBlocks(std::size_t bytes, std::size_t count, std::size_t touchFrom, std::size_t touchTo)
+    : bytes_(bytes) {
+  // A smaller block is never handed out; it is quick to touch anyway.
+  if (bytes < kHugeBlockBytes) {
+    ready_.store(true, std::memory_order_release);
+    return;
+  }
+  // Reserved here, so that the thread only fills it.
+  blocks_.reserve(count);
+  maker_ = std::jthread([this, count, touchFrom, to = std::min(touchTo, bytes)](std::stop_token stop) {
+    Make(stop, count, touchFrom, to);
+  });
+}
+
+void ReadyBlocks::Make(std::stop_token stop, std::size_t count, std::size_t touchFrom, std::size_t touchTo) {
+  for (std::size_t i = 0; i < count && !stop.stop_requested(); ++i) {
+    auto* block = static_cast<char*>(Allocate(bytes_));
+    if (block == nullptr) break;
+    blocks_.push_back(block);
+    // A huge page at a time, so that a stop is seen soon.
+    for (std::size_t at = touchFrom; at < touchTo && !stop.stop_requested(); at += kHugePageBytes)
+      std::memset(block + at, 0, std::min(kHugePageBytes, touchTo - at));
+  }
+  ready_.store(true, std::memory_order_release);
+}
+
 }  // namespace quillet
 
 // The program's own global operator new; the library's others (arrays,
@@ -86,7 +133,9 @@ void PutLargeBlocksOnHugePages() { hugeBlocks.store(true, std::memory_order_rela
 void* operator new(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   for (;;) {
-    if (void* block = quillet::Allocate(bytes)) {
+    void* block = quillet::TakeReadyBlock(bytes);
+    if (block == nullptr) block = quillet::Allocate(bytes);
+    if (block != nullptr) {
       quillet::NoteLargeBlock(block, bytes);
       return block;
     }
@@ -97,6 +146,12 @@ void* operator new(std::size_t bytes) {
 }
 #else
 void PutLargeBlocksOnHugePages() {}
+
+ReadyBlocks::ReadyBlocks(std::size_t bytes, std::size_t, std::size_t, std::size_t) : bytes_(bytes) {
+  ready_.store(true);
+}
+
+void ReadyBlocks::Make(std::stop_token, std::size_t, std::size_t, std::size_t) {}
 
 }  // namespace quillet
 #endif

@@ -1,8 +1,12 @@
 // How the desktop program takes large blocks of memory and gives them back.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <span>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 namespace quillet {
 
@@ -35,11 +39,46 @@ void PutLargeBlocksOnHugePages();
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 inline constexpr std::size_t kHugeBlockBytes = 2 * kHugePageBytes;
 
+// Blocks of one size, of kHugeBlockBytes or more (none when smaller), made
+// ready on a thread of their own: taken as C++ takes such a block, and the
+// pages of each between the byte offsets touchFrom and touchTo touched.
+// Memory the system hands out is slow to touch the first time (a fault
+// for each page; on a virtual machine whose host has not backed it yet,
+// tens of milliseconds for the 50 MB of a large script's room); touched
+// here, it holds up no other thread. A LargeBlocksTaken given them hands
+// them out, in order, to the allocations of exactly their size that C++
+// makes on its thread while it lives, once all are ready; those not
+// handed out are freed with this. Under AddressSanitizer, whose allocator
+// stands in for the program's, none are made and they are ready at once.
+class ReadyBlocks {
+ public:
+  ReadyBlocks(std::size_t bytes, std::size_t count, std::size_t touchFrom, std::size_t touchTo);
+  // Stops the touching (within a huge page) and waits for its thread.
+  ~ReadyBlocks();
+  ReadyBlocks(const ReadyBlocks&) = delete;
+  ReadyBlocks& operator=(const ReadyBlocks&) = delete;
+
+  std::size_t Bytes() const { return bytes_; }
+  // Whether every block is made and touched, or as many as the system gave.
+  bool Ready() const { return ready_.load(std::memory_order_acquire); }
+
+ private:
+  friend void* TakeReadyBlock(std::size_t bytes);
+  void Make(std::stop_token stop, std::size_t count, std::size_t touchFrom, std::size_t touchTo);
+
+  const std::size_t bytes_;
+  std::vector<void*> blocks_;  // the thread's until ready_
+  std::size_t given_ = 0;      // handed out, from the first
+  std::atomic<bool> ready_{false};
+  std::jthread maker_;  // last: started once the rest is in place
+};
+
 // While one lives, the blocks of kHugeBlockBytes or more that C++
 // allocates on the thread that made it, in the order they were taken (the
 // first kMaxBlocks). Scintilla gives no pointer to the colours it keeps
-// beside the text: this is how the script pane finds their block. Records
-// nothing under AddressSanitizer, whose allocator stands in for the
+// beside the text: this is how the script pane finds their block. Given
+// ready blocks, it hands them out to those allocations as they fit.
+// Records nothing under AddressSanitizer, whose allocator stands in for the
 // program's.
 class LargeBlocksTaken {
  public:
@@ -49,7 +88,7 @@ class LargeBlocksTaken {
   };
   static constexpr std::size_t kMaxBlocks = 4;
 
-  LargeBlocksTaken();
+  explicit LargeBlocksTaken(ReadyBlocks* ready = nullptr);
   ~LargeBlocksTaken();
   LargeBlocksTaken(const LargeBlocksTaken&) = delete;
   LargeBlocksTaken& operator=(const LargeBlocksTaken&) = delete;
@@ -58,8 +97,10 @@ class LargeBlocksTaken {
 
  private:
   friend void NoteLargeBlock(void* at, std::size_t bytes);
+  friend void* TakeReadyBlock(std::size_t bytes);
 
   LargeBlocksTaken* outer_;
+  ReadyBlocks* ready_;
   Block blocks_[kMaxBlocks] = {};
   std::size_t count_ = 0;
 };

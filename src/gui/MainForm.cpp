@@ -8,6 +8,7 @@
 #include "gui/Artwork.h"
 #include "gui/ErrorReport.h"
 #include "gui/FindBar.h"
+#include "gui/FreedMemory.h"
 #include "gui/OptionsForm.h"
 #include "gui/Placement.h"
 #include "gui/SaveDialog.h"
@@ -57,6 +58,9 @@ constexpr int kDesignedListWidth = 297;
 // enough that the window keeps painting and answering, enough that the
 // pane keeps up.
 constexpr int kRunPollMs = 10;
+// How often a tick looks whether a room's memory is ready, while the pane
+// can take no more before it: the run waits meanwhile.
+constexpr int kRoomPollMs = 1;
 constexpr std::size_t kPortionBytes = 256 * 1024;
 constexpr int kTickMs = 25;
 constexpr std::size_t kTickBytes = 1024 * 1024;
@@ -451,31 +455,45 @@ void TMainForm::RunTick() {
 }
 
 void TMainForm::TakePortions() {
-  // Room for the script as far as the tables so far foretell it, made in a
-  // turn of its own: the system's memory is slow to touch the first time.
-  if (const std::size_t room = RoomWanted()) {
-    roomRefused_ = !Memo->Reserve(room);
-    runRoom_ = room;
-    runTimer_->start(0);
-    return;
+  // Room for the script as far as the tables so far foretell it. The
+  // system's memory is slow to touch the first time: the room's is made
+  // ready on a thread of its own, and the pane makes the room from it in
+  // a turn of its own.
+  if (const std::size_t room = RoomWanted(); room == 0) {
+    roomBlocks_.reset();
+  } else {
+    if (!roomBlocks_) roomBlocks_ = Memo->ReadyRoom(room);
+    if (roomBlocks_->Ready()) {
+      runRoom_ = roomBlocks_->Bytes();
+      roomRefused_ = !Memo->Reserve(runRoom_, roomBlocks_.get());
+      roomBlocks_.reset();
+      runTimer_->start(0);
+      return;
+    }
   }
   // Portions go into the pane until the tick's time or bytes are used up:
   // the window then repaints and answers, and shows the script growing,
-  // without paying for a repaint after each portion. A tick also ends as
-  // soon as the pane wants a larger room, which the next one makes: text
-  // appended beyond the room makes Scintilla grow it step by step, each
-  // step fresh memory and a copy of the text.
+  // without paying for a repaint after each portion. While a room is being
+  // made ready, they go on only as long as the room in hand holds them:
+  // text appended beyond the room makes Scintilla grow it step by step,
+  // each step fresh memory and a copy of the text. Once a room is wanted,
+  // the next tick starts on it.
   QElapsedTimer clock;
   clock.start();
   BackgroundRun::Portion portion;
   std::size_t loaded = 0;
   for (;;) {
+    if (roomBlocks_ && Memo->Length() + kPortionBytes > runRoom_) break;
     portion = run_->Take(kPortionBytes);
     LoadPortion(portion);
     loaded += portion.text.size();
     if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
-        RoomWanted() != 0)
+        (!roomBlocks_ && RoomWanted() != 0))
       break;
+  }
+  if (loaded == 0 && !portion.finished && roomBlocks_) {
+    runTimer_->start(kRoomPollMs);
+    return;
   }
   const std::size_t total = run_->Total();
   RunProgress->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
@@ -518,6 +536,7 @@ void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {
 void TMainForm::EndRun(const std::exception_ptr& error) {
   const std::size_t tables = run_->Total();
   runTimer_->stop();
+  roomBlocks_.reset();
   const bool cancelled = run_->Cancelled();
   run_.reset();
   // Told once, whatever the run's outcome: the worker is done with the
@@ -548,6 +567,7 @@ void TMainForm::CancelRun() {
 void TMainForm::AbandonRun() {
   run_->Cancel();
   runTimer_->stop();
+  roomBlocks_.reset();
   stopping_ = std::move(run_);
   Memo->EndLoad();
   ShowRunning(false);

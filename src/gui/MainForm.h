@@ -38,6 +38,7 @@ class QToolBar;
 namespace quillet {
 
 class FindBar;
+class ReadyBlocks;
 class ScriptPane;
 class TableListFilter;
 class TOptionsForm;
@@ -155,6 +156,7 @@ class TMainForm : public QMainWindow, public ScriptWriter {
   ScriptForecast forecast_{0};               // of its script's size
   std::size_t runRoom_ = 0;                  // the room the pane has made for it
   bool roomRefused_ = false;                 // no more room to be had in this run
+  std::unique_ptr<ReadyBlocks> roomBlocks_;  // the next room's memory, being made ready
   std::unique_ptr<BackgroundRun> stopping_;  // a cancelled run whose worker may still be ending
 
   QToolBar* ToolBar;

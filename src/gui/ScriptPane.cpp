@@ -254,14 +254,14 @@ void GiveBackPast(void* block, std::size_t used, std::size_t bytes) {
 
 }  // namespace
 
-bool ScriptPane::Reserve(std::size_t bytes) {
+bool ScriptPane::Reserve(std::size_t bytes, ReadyBlocks* ready) {
   const std::size_t length = Length();
   if (bytes <= length) return true;
   // The text and its colours, a byte each.
   if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / 2 || !MemoryFor(2 * bytes)) return false;
   // Memory taken by another program in between fails here, as appending
   // would; the error reaches the caller.
-  const LargeBlocksTaken taken;
+  const LargeBlocksTaken taken(ready);
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
   // Scintilla makes the text's block, then that of its colours, each of
   // bytes; it has no call that tells where the colours are.
@@ -270,6 +270,19 @@ bool ScriptPane::Reserve(std::size_t bytes) {
   const bool both = blocks.size() == 2 && blocks[0].bytes == bytes && blocks[1].bytes == bytes && blocks[0].at == text;
   GiveBackRoomPastText(bytes, text, both ? blocks[1].at : nullptr);
   return true;
+}
+
+std::unique_ptr<ReadyBlocks> ScriptPane::ReadyRoom(std::size_t bytes) const {
+  // Scintilla makes the text's block and then the colours', each of bytes:
+  // it copies the old one (about the text's length) into the new one,
+  // frees the old one, and only then fills the rest with zeros. What is
+  // touched beforehand is held beside both old blocks until then; so of
+  // each new block the text's length is left untouched at its end as well
+  // as at its start, which keeps the most the process holds at once as it
+  // was, but for the text appended while the memory is made ready.
+  const std::size_t length = Length();
+  const std::size_t touchTo = bytes > 2 * length ? bytes - length : length;
+  return std::make_unique<ReadyBlocks>(bytes, 2, length, touchTo);
 }
 
 void ScriptPane::GiveBackRoomPastText(std::size_t bytes, void* text, void* colours) {

@@ -10,10 +10,13 @@
 #include <QList>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quillet {
+
+class ReadyBlocks;
 
 class ScriptPane : public QsciScintilla {
  public:
@@ -35,13 +38,20 @@ class ScriptPane : public QsciScintilla {
   void EndLoad();
 
   // Makes room for a text of bytes in all, so that appending up to there
-  // moves nothing already in the pane. The room past the text is held by
-  // the process only as the text reaches it; that of the colours, at once.
-  // Memory the system hands out is slow to touch the first time (some
-  // 16 ms for the text and colours of a 21 MB script), so a caller that
-  // must stay quick asks in a turn of its own. Returns false, the pane
-  // unchanged, when the system has not that much to give.
-  bool Reserve(std::size_t bytes);
+  // moves nothing already in the pane. The room past the text, and past
+  // its colours, is held by the process only as the text reaches it.
+  // Memory the system hands out is slow to touch the first time (from
+  // 16 ms to far more for the text and colours of a 21 MB script), so a
+  // caller that must stay quick asks in a turn of its own, with the
+  // room's memory made ready beforehand by ReadyRoom (ready blocks of
+  // another size are not used). Returns false, the pane unchanged, when
+  // the system has not that much to give.
+  bool Reserve(std::size_t bytes, ReadyBlocks* ready = nullptr);
+  // The memory of a room of bytes, to be made ready on a thread of its own
+  // for Reserve: as much of it as can be touched beforehand without the
+  // process holding more, while the room is made, than when Reserve
+  // touches it all.
+  std::unique_ptr<ReadyBlocks> ReadyRoom(std::size_t bytes) const;
   // The length of the text, in bytes.
   std::size_t Length() const;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include <new>
 #include <string>
 #include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -147,6 +151,72 @@ TEST(FreedMemory, LargeBlocksTakenAreThoseOfItsThreadInOrder) {
   }
   const LargeBlocksTaken later;
   EXPECT_TRUE(later.Blocks().empty());
+}
+
+// Whether the page holding at is in memory.
+bool Resident(const void* at) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  unsigned char in = 0;
+  EXPECT_EQ(::mincore(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(at) / page * page), page, &in), 0);
+  return (in & 1) != 0;
+}
+
+// Ready blocks come touched between the offsets asked for and are handed
+// out, one each, only to allocations of their size on the thread of a
+// LargeBlocksTaken given them; those not handed out are given back with
+// them.
+TEST(FreedMemory, ReadyBlocksGoToAllocationsOfTheirSizeOnTheirThread) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator stands in for the program's";
+#endif
+  // Offsets a huge page apart from the ends of the touched part, which a
+  // huge page may hold whole.
+  constexpr std::size_t kBytes = 4 * kHugeBlockBytes, kFrom = kHugeBlockBytes, kTo = 3 * kHugeBlockBytes;
+  // Whether the block was made ready: touched inside the range, not
+  // outside it. A fresh block is touched nowhere.
+  const auto madeReady = [](const char* block) {
+    EXPECT_EQ(Resident(block + kFrom - kHugePageBytes), Resident(block + kTo + kHugePageBytes));
+    return Resident(block + kFrom + kHugePageBytes) && !Resident(block + kFrom - kHugePageBytes);
+  };
+  // Not value-initialised: nothing of a fresh block is touched.
+  const auto untouched = [](std::size_t bytes) { return std::unique_ptr<char[]>(new char[bytes]); };
+  ReturnLargeBlocksWhenFreed();
+  std::unique_ptr<char[]> first, second, third, smaller, elsewhere, outside;
+  {
+    ReadyBlocks ready(kBytes, 2, kFrom, kTo);
+    while (!ready.Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    outside = untouched(kBytes);
+    const LargeBlocksTaken taken(&ready);
+    smaller = untouched(kBytes - 1);
+    first = untouched(kBytes);
+    std::thread([&] { elsewhere = untouched(kBytes); }).join();
+    second = untouched(kBytes);
+    third = untouched(kBytes);
+    // Recorded as any other.
+    ASSERT_EQ(taken.Blocks().size(), 4u);
+    EXPECT_EQ(taken.Blocks()[1].at, first.get());
+  }
+  EXPECT_FALSE(madeReady(outside.get()));
+  EXPECT_FALSE(madeReady(smaller.get()));
+  EXPECT_TRUE(madeReady(first.get()));
+  EXPECT_FALSE(madeReady(elsewhere.get()));
+  EXPECT_TRUE(madeReady(second.get()));
+  EXPECT_FALSE(madeReady(third.get()));
+  EXPECT_NE(first.get(), second.get());
+
+#if defined(__GLIBC__)
+  // Blocks never handed out go back to the system with their ReadyBlocks,
+  // as do those handed out when they are freed.
+  first.reset();
+  second.reset();
+  const std::size_t mapped = HeldNow().mapped;
+  {
+    ReadyBlocks unused(kBytes, 2, 0, kBytes);
+    while (!unused.Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(HeldNow().mapped, mapped + 2 * kBytes);
+  }
+  EXPECT_EQ(HeldNow().mapped, mapped);
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // copied; highlighting; undo after Create define; find.
 #include "GuiFixtures.h"
 
+#include "gui/FreedMemory.h"
 #include "gui/MainForm.h"
 #include "gui/PaneColours.h"
 #include "gui/ScriptPane.h"
@@ -19,12 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <array>
 #include <map>
 #include <tuple>
@@ -581,10 +585,19 @@ std::size_t ResidentBytes() {
   return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The page faults this thread has taken so far.
+long FaultsOfThisThread() {
+  struct rusage usage {};
+  EXPECT_EQ(::getrusage(RUSAGE_THREAD, &usage), 0);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 // Room made ahead for the text and its colours is held by the process only
 // as the text reaches it: during a long load the memory grows with the
 // script instead of holding all the room from the start. Text appended
-// into that room reads back exactly; the colours already set stay.
+// into that room reads back exactly; the colours already set stay. Made
+// from its memory made ready beforehand, the room is the same, and making
+// it touches little fresh memory on the pane's thread.
 TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
   constexpr std::size_t kRoom = std::size_t{64} << 20;
   const auto lines = [](std::size_t bytes) {
@@ -593,31 +606,48 @@ TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
     return text;
   };
   const std::string start = lines(64 * 1024);
-  ScriptPane pane;
-  pane.BeginLoad();
-  pane.Load(start);
-  pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
-  const std::size_t before = ResidentBytes();
-  ASSERT_TRUE(pane.Reserve(kRoom));
-  const std::size_t held = ResidentBytes() - before;
-  std::size_t first = 0;
-  EXPECT_EQ(WronglyStyled(pane, 0, start.size(), first), 0u) << "first at byte " << first;
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's allocator tells nothing of the colours' block, which
-  // is then held whole, and the sanitizer's shadow of both rooms, an
-  // eighth of each, which it checks when they are zero-filled.
-  EXPECT_LT(held, kRoom + kRoom / 8 + kRoom / 4);
-#else
-  EXPECT_LT(held, kRoom / 8);
-#endif
   const std::string text = lines(kRoom / 2);
-  const std::size_t loading = ResidentBytes();
-  pane.Load(text);
-  // The pages come as the text and its colours fill them; a line index
-  // besides.
-  EXPECT_GE(ResidentBytes() - loading, text.size());
-  pane.EndLoad();
-  EXPECT_EQ(pane.Script(), start + text);
+  long faults[2] = {};
+  for (const bool ready : {false, true}) {
+    SCOPED_TRACE(ready ? "made ready" : "made in Reserve");
+    ScriptPane pane;
+    pane.BeginLoad();
+    pane.Load(start);
+    pane.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    const std::size_t before = ResidentBytes();
+    std::unique_ptr<ReadyBlocks> blocks;
+    if (ready) {
+      blocks = pane.ReadyRoom(kRoom);
+      while (!blocks->Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const long faulted = FaultsOfThisThread();
+    ASSERT_TRUE(pane.Reserve(kRoom, blocks.get()));
+    faults[ready] = FaultsOfThisThread() - faulted;
+    blocks.reset();
+    const std::size_t held = ResidentBytes() - before;
+    std::size_t first = 0;
+    EXPECT_EQ(WronglyStyled(pane, 0, start.size(), first), 0u) << "first at byte " << first;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator tells nothing of the colours' block, which
+    // is then held whole, and the sanitizer's shadow of both rooms, an
+    // eighth of each, which it checks when they are zero-filled.
+    EXPECT_LT(held, kRoom + kRoom / 8 + kRoom / 4);
+#else
+    EXPECT_LT(held, kRoom / 8);
+#endif
+    const std::size_t loading = ResidentBytes();
+    pane.Load(text);
+    // The pages come as the text and its colours fill them; a line index
+    // besides.
+    EXPECT_GE(ResidentBytes() - loading, text.size());
+    pane.EndLoad();
+    EXPECT_EQ(pane.Script(), start + text);
+  }
+#if !defined(__SANITIZE_ADDRESS__)
+  // A fault for each page of both blocks (huge or not) against a few for
+  // the pages the text is copied into.
+  EXPECT_LT(faults[true] * 4, faults[false]) << faults[true] << " against " << faults[false];
+#endif
 }
 
 // The accessible description QScintilla gives the pane counts characters
