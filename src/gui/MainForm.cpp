@@ -481,17 +481,19 @@ void TMainForm::TakePortions() {
   QElapsedTimer clock;
   clock.start();
   BackgroundRun::Portion portion;
+  bool took = false;
   std::size_t loaded = 0;
   for (;;) {
     if (roomBlocks_ && Memo->Length() + kPortionBytes > runRoom_) break;
     portion = run_->Take(kPortionBytes);
+    took = true;
     LoadPortion(portion);
     loaded += portion.text.size();
     if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
         (!roomBlocks_ && RoomWanted() != 0))
       break;
   }
-  if (loaded == 0 && !portion.finished && roomBlocks_) {
+  if (!took) {  // the room in hand is full and the next one not yet ready
     runTimer_->start(kRoomPollMs);
     return;
   }

@@ -607,7 +607,7 @@ TEST(ScriptPaneRoom, RoomPastTheTextIsHeldOnlyAsTheTextReachesIt) {
   };
   const std::string start = lines(64 * 1024);
   const std::string text = lines(kRoom / 2);
-  long faults[2] = {};
+  [[maybe_unused]] long faults[2] = {};
   for (const bool ready : {false, true}) {
     SCOPED_TRACE(ready ? "made ready" : "made in Reserve");
     ScriptPane pane;
