@@ -113,6 +113,11 @@ ReadyBlocks::ReadyBlocks(std::size_t bytes, std::size_t count, std::size_t touch
 }
 
 void ReadyBlocks::Make(std::stop_token stop, std::size_t count, std::size_t touchFrom, std::size_t touchTo) {
+  // glibc sizes a thread's first heap to its first request, which would
+  // then take the block from that heap instead of mapping it on its own;
+  // a small request first gives the thread a heap of the usual size.
+  void* volatile first = std::malloc(1);
+  std::free(first);
   for (std::size_t i = 0; i < count && !stop.stop_requested(); ++i) {
     auto* block = static_cast<char*>(Allocate(bytes_));
     if (block == nullptr) break;

@@ -61,6 +61,8 @@ class ReadyBlocks {
   std::size_t Bytes() const { return bytes_; }
   // Whether every block is made and touched, or as many as the system gave.
   bool Ready() const { return ready_.load(std::memory_order_acquire); }
+  // The blocks ready and not yet handed out; none until Ready().
+  std::size_t Left() const { return Ready() ? blocks_.size() - given_ : 0; }
 
  private:
   friend void* TakeReadyBlock(std::size_t bytes);

@@ -474,10 +474,11 @@ void TMainForm::TakePortions() {
   // Portions go into the pane until the tick's time or bytes are used up:
   // the window then repaints and answers, and shows the script growing,
   // without paying for a repaint after each portion. While a room is being
-  // made ready, they go on only as long as the room in hand holds them:
-  // text appended beyond the room makes Scintilla grow it step by step,
-  // each step fresh memory and a copy of the text. Once a room is wanted,
-  // the next tick starts on it.
+  // made ready, they go on only while the room in hand has a portion's
+  // bytes left (a table's block larger than that may pass it): text
+  // appended beyond the room makes Scintilla grow it step by step, each
+  // step fresh memory and a copy of the text. Once a room is wanted, the
+  // next tick starts on it.
   QElapsedTimer clock;
   clock.start();
   BackgroundRun::Portion portion;
@@ -509,7 +510,8 @@ void TMainForm::TakePortions() {
 }
 
 std::size_t TMainForm::RoomWanted() const {
-  return roomRefused_ ? 0 : forecast_.Room(runRoom_, kTickBytes + kPortionBytes);
+  // A cancelled run has at most the blocks waiting to come.
+  return roomRefused_ || run_->Cancelled() ? 0 : forecast_.Room(runRoom_, kTickBytes + kPortionBytes);
 }
 
 void TMainForm::LoadPortion(BackgroundRun::Portion& portion) {

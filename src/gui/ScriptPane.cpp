@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -257,8 +258,10 @@ void GiveBackPast(void* block, std::size_t used, std::size_t bytes) {
 bool ScriptPane::Reserve(std::size_t bytes, ReadyBlocks* ready) {
   const std::size_t length = Length();
   if (bytes <= length) return true;
-  // The text and its colours, a byte each.
-  if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / 2 || !MemoryFor(2 * bytes)) return false;
+  // The text and its colours, a byte each, but for the blocks made ready.
+  if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / 2) return false;
+  const std::size_t made = ready != nullptr && ready->Bytes() == bytes ? std::min<std::size_t>(ready->Left(), 2) : 0;
+  if (made < 2 && !MemoryFor((2 - made) * bytes)) return false;
   // Memory taken by another program in between fails here, as appending
   // would; the error reaches the caller.
   const LargeBlocksTaken taken(ready);

@@ -205,11 +205,13 @@ TEST(FreedMemory, ReadyBlocksGoToAllocationsOfTheirSizeOnTheirThread) {
   EXPECT_NE(first.get(), second.get());
 
 #if defined(__GLIBC__)
-  // Blocks never handed out go back to the system with their ReadyBlocks,
-  // as do those handed out when they are freed.
+  // Blocks handed out go back to the system when they are freed, and those
+  // never handed out with their ReadyBlocks.
+  const std::size_t handedOut = HeldNow().mapped;
   first.reset();
   second.reset();
   const std::size_t mapped = HeldNow().mapped;
+  EXPECT_LE(mapped + 2 * kBytes, handedOut);
   {
     ReadyBlocks unused(kBytes, 2, 0, kBytes);
     while (!unused.Ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
