@@ -156,7 +156,5 @@ ReadyBlocks::ReadyBlocks(std::size_t bytes, std::size_t, std::size_t, std::size_
   ready_.store(true);
 }
 
-void ReadyBlocks::Make(std::stop_token, std::size_t, std::size_t, std::size_t) {}
-
 }  // namespace quillet
 #endif

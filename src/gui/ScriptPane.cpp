@@ -227,6 +227,10 @@ void ScriptPane::EndLoad() {
 
 namespace {
 
+// The blocks Scintilla makes a room of, each of the room's bytes: the
+// text's and then its colours'.
+constexpr std::size_t kRoomBlocks = 2;
+
 // Whether the system could give bytes of memory now. Scintilla would not
 // survive the failure of its own allocation (it counts the room before it
 // has it), so it is asked only for what an allocation that is never
@@ -259,33 +263,32 @@ bool ScriptPane::Reserve(std::size_t bytes, ReadyBlocks* ready) {
   const std::size_t length = Length();
   if (bytes <= length) return true;
   // The text and its colours, a byte each, but for the blocks made ready.
-  if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / 2) return false;
-  const std::size_t made = ready != nullptr && ready->Bytes() == bytes ? std::min<std::size_t>(ready->Left(), 2) : 0;
-  if (made < 2 && !MemoryFor((2 - made) * bytes)) return false;
+  if (bytes > static_cast<std::size_t>(std::numeric_limits<long>::max()) / kRoomBlocks) return false;
+  const std::size_t made = ready != nullptr && ready->Bytes() == bytes ? std::min(ready->Left(), kRoomBlocks) : 0;
+  if (made < kRoomBlocks && !MemoryFor((kRoomBlocks - made) * bytes)) return false;
   // Memory taken by another program in between fails here, as appending
   // would; the error reaches the caller.
   const LargeBlocksTaken taken(ready);
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes));
-  // Scintilla makes the text's block, then that of its colours, each of
-  // bytes; it has no call that tells where the colours are.
+  // Scintilla has no call that tells where the colours are.
   const auto blocks = taken.Blocks();
   void* const text = reinterpret_cast<void*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-  const bool both = blocks.size() == 2 && blocks[0].bytes == bytes && blocks[1].bytes == bytes && blocks[0].at == text;
+  const bool both =
+      blocks.size() == kRoomBlocks && blocks[0].bytes == bytes && blocks[1].bytes == bytes && blocks[0].at == text;
   GiveBackRoomPastText(bytes, text, both ? blocks[1].at : nullptr);
   return true;
 }
 
 std::unique_ptr<ReadyBlocks> ScriptPane::ReadyRoom(std::size_t bytes) const {
-  // Scintilla makes the text's block and then the colours', each of bytes:
-  // it copies the old one (about the text's length) into the new one,
-  // frees the old one, and only then fills the rest with zeros. What is
-  // touched beforehand is held beside both old blocks until then; so of
+  // Scintilla copies each old block (about the text's length) into its new
+  // one, frees the old one, and only then fills the rest with zeros. What
+  // is touched beforehand is held beside both old blocks until then; so of
   // each new block the text's length is left untouched at its end as well
   // as at its start, which keeps the most the process holds at once as it
   // was, but for the text appended while the memory is made ready.
   const std::size_t length = Length();
   const std::size_t touchTo = bytes > 2 * length ? bytes - length : length;
-  return std::make_unique<ReadyBlocks>(bytes, 2, length, touchTo);
+  return std::make_unique<ReadyBlocks>(bytes, kRoomBlocks, length, touchTo);
 }
 
 void ScriptPane::GiveBackRoomPastText(std::size_t bytes, void* text, void* colours) {
