@@ -34,6 +34,10 @@ void ReturnLargeBlocksWhenFreed() {
 #if defined(__GLIBC__)
   // glibc's own starting threshold; setting it keeps it from moving.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Fixing that threshold fixes this one at its start too (128 KiB), too
+  // low for a run's churn: a table's blocks freed at the top of a heap were
+  // given back and their pages faulted in again for the next ones.
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapKeptBytes));
 #endif
 }
 

@@ -16,9 +16,15 @@ namespace quillet {
 // (up to 32 MiB): after the script pane has moved its text to a larger
 // room, the next blocks below that size (the pane's line index as it
 // grows, the portions of a run) come from the heap, whose freed parts stay
-// with the process. Call it before the window is built; a no-op on a C
-// library without the setting.
+// with the process. Smaller blocks come and go by the thousand in a run
+// (each table's text and description); the free room at the top of a heap
+// stays with the process up to kHeapKeptBytes, instead of being given back
+// and taken again page by page at every turn. Call it before the window is
+// built; a no-op on a C library without the settings.
 void ReturnLargeBlocksWhenFreed();
+
+// The most free room at the top of a heap that stays with the process.
+inline constexpr std::size_t kHeapKeptBytes = std::size_t{8} << 20;
 
 // From now on, for the rest of the process, blocks of kHugeBlockBytes or
 // more that C++ allocates (the script pane's text and colours, its line

@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -69,6 +70,30 @@ TEST(FreedMemory, LargeBlocksAreMappedOnTheirOwnAfterALargerOneWasFreed) {
     std::free(block);
     EXPECT_LE(HeldNow().heap, before.heap);
     EXPECT_EQ(HeldNow().mapped, before.mapped);
+  }
+}
+
+// Blocks below the mapping threshold freed at the top of the heap: up to
+// kHeapKeptBytes stay with the process, so that the next ones take no new
+// pages; more is given back.
+TEST(FreedMemory, TheHeapKeepsFreedRoomAtItsTopUpToALimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
+#endif
+  ReturnLargeBlocksWhenFreed();
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  for (const std::size_t bytes : {kHeapKeptBytes / 2, 3 * kHeapKeptBytes}) {
+    SCOPED_TRACE(bytes);
+    // Reserved first, so that nothing of the test lies above the blocks.
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += kBlock) blocks.push_back(Touched(kBlock));
+    const std::size_t held = HeldNow().heap;
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) std::free(*block);
+    if (bytes < kHeapKeptBytes)
+      EXPECT_EQ(HeldNow().heap, held);
+    else
+      EXPECT_LT(HeldNow().heap, held - kHeapKeptBytes);
   }
 }
 #endif
