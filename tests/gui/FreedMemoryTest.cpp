@@ -1,5 +1,6 @@
 // Large blocks the desktop program frees go back to the system at once,
-// whatever larger blocks were freed before them; the largest ask for huge
+// whatever larger blocks were freed before them, while the room small ones
+// leave at the top of a heap stays up to a limit; the largest ask for huge
 // pages.
 #include "gui/FreedMemory.h"
 
