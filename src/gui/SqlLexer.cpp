@@ -223,6 +223,80 @@ SqlLexer::Style StyleSql(const char* text, std::size_t size, SqlLexer::Style ope
   return openAtEnd;
 }
 
+namespace {
+
+// The bytes that may open a comment, a string or a name.
+constexpr auto kMayOpen = [] {
+  std::array<bool, 256> opens{};
+  for (const unsigned char c : {'-', '/', '\'', '[', '"'}) opens[c] = true;
+  return opens;
+}();
+
+}  // namespace
+
+SqlLexer::Style OpenAfterSql(const char* text, std::size_t size, SqlLexer::Style open) {
+  const char* at = text;
+  const char* const end = text + size;
+  // As StyleSql, past a construct that closes with closer (doubled, it
+  // stands for itself), or past a block comment; false when the text ends
+  // first. A word, a number or a variable never holds a byte that may
+  // open anything, so that only those bytes need be looked at.
+  const auto closeQuoted = [&](char closer) {
+    for (;;) {
+      const void* found = std::memchr(at, closer, static_cast<std::size_t>(end - at));
+      if (!found) return false;
+      at = static_cast<const char*>(found) + 1;
+      if (at == end || *at != closer) return true;
+      ++at;
+    }
+  };
+  const auto closeComment = [&] {
+    for (;;) {
+      const void* found = std::memchr(at, '*', static_cast<std::size_t>(end - at));
+      if (!found) return false;
+      at = static_cast<const char*>(found) + 1;
+      if (at < end && *at == '/') {
+        ++at;
+        return true;
+      }
+    }
+  };
+  const auto close = [&](SqlLexer::Style style) {
+    switch (style) {
+      case SqlLexer::kBlockComment: return closeComment();
+      case SqlLexer::kString: return closeQuoted('\'');
+      case SqlLexer::kName: return closeQuoted(']');
+      case SqlLexer::kQuotedName: return closeQuoted('"');
+      default: return true;
+    }
+  };
+  if (!close(open)) return open;
+  for (;;) {
+    at = std::find_if(at, end, [](char c) { return kMayOpen[static_cast<unsigned char>(c)]; });
+    if (at == end) return SqlLexer::kDefault;
+    const char c = *at++;
+    const char next = at < end ? *at : '\0';
+    SqlLexer::Style opened = SqlLexer::kDefault;
+    if (c == '-' && next == '-') {
+      while (at < end && !LineBreak(*at)) ++at;
+      continue;
+    }
+    if (c == '/' && next == '*') {
+      ++at;
+      opened = SqlLexer::kBlockComment;
+    } else if (c == '\'') {
+      opened = SqlLexer::kString;
+    } else if (c == '[') {
+      opened = SqlLexer::kName;
+    } else if (c == '"') {
+      opened = SqlLexer::kQuotedName;
+    } else {
+      continue;  // a "-" or "/" alone
+    }
+    if (!close(opened)) return opened;
+  }
+}
+
 SqlLexer::SqlLexer(QObject* parent) : QsciLexerCustom(parent) {}
 
 QString SqlLexer::description(int style) const {
@@ -298,36 +372,39 @@ const char* TextOf(QsciScintilla& pane, long from, long to) {
 }  // namespace
 
 SqlLexer::Style SqlLexer::Slices(long from, long to, Style open,
-                                 const std::function<void(long, std::size_t, Style, Style)>& each) {
+                                 const std::function<Style(long, const char*, std::size_t, Style)>& each) {
   const char* text = TextOf(*editor(), from, to);
   if (!text) return open;
-  // Through a buffer kept from call to call: a load asks for a megabyte at
-  // a time, and fresh memory for each would be slow to touch.
   InSlices(text, static_cast<std::size_t>(to - from), [&](std::size_t offset, std::size_t bytes) {
-    if (styles_.size() < bytes) styles_.resize(bytes);
-    const Style before = open;
-    open = StyleSql(text + offset, bytes, open, styles_.data());
-    each(from + static_cast<long>(offset), bytes, before, open);
+    open = each(from + static_cast<long>(offset), text + offset, bytes, open);
   });
-  if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
   return open;
 }
 
 SqlLexer::Style SqlLexer::Colour(long from, long to, Style open) {
   QsciScintilla& pane = *editor();
-  return Slices(from, to, open, [&](long start, std::size_t bytes, Style, Style) {
+  // Through a buffer kept from call to call: a load asks for a megabyte at
+  // a time, and fresh memory for each would be slow to touch.
+  open = Slices(from, to, open, [&](long start, const char* text, std::size_t bytes, Style before) {
+    if (styles_.size() < bytes) styles_.resize(bytes);
+    const Style after = StyleSql(text, bytes, before, styles_.data());
     pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
     pane.SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(bytes), styles_.data());
+    return after;
   });
+  if (styles_.size() > kSliceBytes) std::vector<char>(kSliceBytes).swap(styles_);
+  return open;
 }
 
 SqlLexer::Style SqlLexer::PassOver(long from, long to, Style open) {
   QsciScintilla& pane = *editor();
-  return Slices(from, to, open, [&](long start, std::size_t bytes, Style before, Style after) {
+  return Slices(from, to, open, [&](long start, const char* text, std::size_t bytes, Style before) {
+    const Style after = OpenAfterSql(text, bytes, before);
     const long end = start + static_cast<long>(bytes);
     passed_.push_back({start, end, before});
     pane.SendScintilla(QsciScintilla::SCI_STARTSTYLING, static_cast<unsigned long>(end - 1), 0L);
     pane.SendScintilla(QsciScintilla::SCI_SETSTYLING, 1UL, static_cast<long>(after));
+    return after;
   });
 }
 

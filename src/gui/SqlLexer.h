@@ -47,10 +47,11 @@ class SqlLexer : public QsciLexerCustom {
     long from, to;
     Style open;
   };
-  // Styles the bytes from from to to, which start with open, into styles_
-  // a slice at a time, calling each(start, bytes, open before, open after)
-  // for each slice; returns what is open at to.
-  Style Slices(long from, long to, Style open, const std::function<void(long, std::size_t, Style, Style)>& each);
+  // Calls each(start, text, bytes, open before) for the slices of the
+  // bytes from from to to, which start with open; each returns what is
+  // open after its slice. Returns what is open at to.
+  Style Slices(long from, long to, Style open,
+               const std::function<Style(long, const char*, std::size_t, Style)>& each);
   // Colours the bytes from from to to, which start with open, in slices;
   // returns what is open at to.
   Style Colour(long from, long to, Style open);
@@ -71,5 +72,9 @@ class SqlLexer : public QsciLexerCustom {
 // ended and split after a line break, gets the styles it would get whole.
 // Pure, for the lexer and its tests.
 SqlLexer::Style StyleSql(const char* text, std::size_t size, SqlLexer::Style open, char* styles);
+
+// What is open at the end of text when it begins in open: what StyleSql
+// returns, without the styles, which lines passed over do not need. Pure.
+SqlLexer::Style OpenAfterSql(const char* text, std::size_t size, SqlLexer::Style open);
 
 }  // namespace quillet

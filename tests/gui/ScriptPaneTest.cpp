@@ -28,6 +28,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <array>
 #include <map>
@@ -371,6 +372,7 @@ TEST(SqlStyles, OpenConstructsCarryAcrossLines) {
   for (const Case& c : cases) {
     std::string styles(c.text.size(), '\0');
     EXPECT_EQ(StyleSql(c.text.data(), c.text.size(), c.open, styles.data()), c.ends) << c.text;
+    EXPECT_EQ(OpenAfterSql(c.text.data(), c.text.size(), c.open), c.ends) << c.text;
     for (char& style : styles) style = static_cast<char>('0' + style);
     EXPECT_EQ(styles, c.styles) << c.text;
   }
@@ -392,6 +394,30 @@ TEST(SqlStyles, TextStyledInPartsGetsTheStylesOfTheWhole) {
     StyleSql(text.data() + split, text.size() - split, open, parts.data() + split);
     EXPECT_EQ(parts, whole) << "split after byte " << split;
   }
+}
+
+// Lines passed over are only scanned for what is open after them: on
+// texts made of the bytes that open and close things, from every open
+// state, the scan ends in what colouring them would.
+TEST(SqlStyles, WhatIsOpenAfterATextIsWhatColouringItLeavesOpen) {
+  constexpr std::string_view kBytes = "--//**''[[]]\"\"@a1 \r\n";
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<std::size_t> length(0, 24), pick(0, kBytes.size() - 1);
+  const SqlLexer::Style opens[] = {SqlLexer::kDefault, SqlLexer::kBlockComment, SqlLexer::kString, SqlLexer::kName,
+                                   SqlLexer::kQuotedName, SqlLexer::kLineComment};
+  int differing = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = kBytes[pick(random)];
+    std::string styles(text.size(), '\0');
+    for (const SqlLexer::Style open : opens) {
+      const SqlLexer::Style coloured = StyleSql(text.data(), text.size(), open, styles.data());
+      const SqlLexer::Style scanned = OpenAfterSql(text.data(), text.size(), open);
+      if (scanned != coloured && ++differing <= 5)
+        ADD_FAILURE() << "from " << open << ": " << scanned << " against " << coloured << " after \"" << text << '"';
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ScriptPaneTest, FindGoesToNextAndPreviousAndRoundTheEnds) {
