@@ -225,10 +225,11 @@ SqlLexer::Style StyleSql(const char* text, std::size_t size, SqlLexer::Style ope
 
 namespace {
 
-// The bytes that may open a comment, a string or a name.
+// The bytes that may open a comment, a string or a name: the opening
+// bytes but "@", whose variable leaves nothing open.
 constexpr auto kMayOpen = [] {
   std::array<bool, 256> opens{};
-  for (const unsigned char c : {'-', '/', '\'', '[', '"'}) opens[c] = true;
+  for (int c = 0; c < 256; ++c) opens[c] = kByteClasses[c] == kOpeningByte && c != '@';
   return opens;
 }();
 
