@@ -31,6 +31,7 @@ void BackgroundRun::Work(std::stop_token stop, ProcedureOptions options, std::st
           readyBytes_ += finished.text.size();
           ready_.push_back(std::move(finished));
           ++done_;
+          arrived_.notify_one();
           // A cancel ends the wait too, and the run after it.
           taken_.wait(lock, stop, [this] { return readyBytes_ < kMaxWaitingBytes; });
         },
@@ -47,6 +48,7 @@ void BackgroundRun::Work(std::stop_token stop, ProcedureOptions options, std::st
   }
   error_ = error;
   ended_ = true;
+  arrived_.notify_one();
 }
 
 void BackgroundRun::Cancel() {
@@ -96,6 +98,11 @@ BackgroundRun::Portion BackgroundRun::Take(std::size_t maxBytes) {
 bool BackgroundRun::HasMore() const {
   const std::lock_guard lock(mutex_);
   return !ready_.empty();
+}
+
+bool BackgroundRun::WaitForMore(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, timeout, [this] { return !ready_.empty() || ended_; });
 }
 
 void BackgroundRun::Wait() {

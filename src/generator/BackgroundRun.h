@@ -6,8 +6,9 @@
 #include "generator/Findings.h"
 #include "generator/ProcedureOptions.h"
 
-#include <cstddef>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -74,6 +75,12 @@ class BackgroundRun {
   // Whether the last Take left finished blocks behind.
   bool HasMore() const;
 
+  // Waits up to timeout until there are finished blocks not yet taken, or
+  // the run has ended; returns whether either is so. A taker that goes on
+  // taking while the worker writes, instead of ending its turn whenever it
+  // has caught up, hands on the same text in fewer, larger turns.
+  bool WaitForMore(std::chrono::milliseconds timeout);
+
   // Waits until the worker has ended: after Cancel, or with the blocks
   // taken as they come.
   void Wait();
@@ -91,6 +98,7 @@ class BackgroundRun {
   const std::vector<std::string> entries_;
   mutable std::mutex mutex_;
   std::condition_variable_any taken_;  // the taker took blocks
+  std::condition_variable arrived_;    // the worker finished a block, or ended
   std::deque<Finished> ready_;  // guarded by mutex_
   std::size_t readyBytes_ = 0;  // guarded by mutex_: the text in ready_
   std::size_t done_ = 0;        // guarded by mutex_

@@ -44,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quillet {
 namespace {
@@ -54,16 +55,17 @@ constexpr int kDesignedListWidth = 297;
 
 // How often a run that has nothing finished looks again; how much of a
 // run's finished blocks are taken into the pane at a time; and how long
-// and how much one turn of the event loop may go on taking them: little
-// enough that the window keeps painting and answering, enough that the
-// pane keeps up.
+// and how much one turn of the event loop may go on taking them, waiting
+// for the worker meanwhile: little enough that the window keeps painting
+// and answering, enough that the pane keeps up and that it does not
+// repaint for every few blocks.
 constexpr int kRunPollMs = 10;
 // How often a tick looks whether a room's memory is ready, while the pane
 // can take no more before it: the run waits meanwhile.
 constexpr int kRoomPollMs = 1;
 constexpr std::size_t kPortionBytes = 256 * 1024;
-constexpr int kTickMs = 25;
-constexpr std::size_t kTickBytes = 1024 * 1024;
+constexpr int kTickMs = 20;
+constexpr std::size_t kTickBytes = 2 * 1024 * 1024;
 // How long the status line tells what the last command did.
 constexpr int kToldMs = 6000;
 
@@ -471,9 +473,14 @@ void TMainForm::TakePortions() {
       return;
     }
   }
-  // Portions go into the pane until the tick's time or bytes are used up:
+  // Portions go into the pane until the tick's time or bytes are used up,
+  // the tick waiting for the worker whenever it has taken all there is
+  // while the worker is writing:
   // the window then repaints and answers, and shows the script growing,
-  // without paying for a repaint after each portion. While a room is being
+  // without paying for a repaint after each portion (a tick that ended as
+  // soon as it caught up with the worker would repaint every few blocks,
+  // the repaints taking the time the pane needs to keep up, and the worker
+  // held once its blocks waiting reach their limit). While a room is being
   // made ready, they go on only while the room in hand has a portion's
   // bytes left (a table's block larger than that may pass it): text
   // appended beyond the room makes Scintilla grow it step by step, each
@@ -490,9 +497,12 @@ void TMainForm::TakePortions() {
     took = true;
     LoadPortion(portion);
     loaded += portion.text.size();
-    if (portion.finished || !run_->HasMore() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
+    // A take that found nothing means a worker busy with something slow
+    // (a large table, a server far away, a lock): the tick ends at once.
+    if (portion.finished || portion.blocks.empty() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
         (!roomBlocks_ && RoomWanted() != 0))
       break;
+    if (!run_->HasMore() && !run_->WaitForMore(std::chrono::milliseconds(kTickMs - clock.elapsed()))) break;
   }
   if (!took) {  // the room in hand is full and the next one not yet ready
     runTimer_->start(kRoomPollMs);

@@ -1,7 +1,7 @@
 // A generation run on its worker thread, over real SQLite files: portions of
-// whole blocks in order, a failing table, and a cancel while the worker
-// waits for a locked database; and a run stopped while the read of its
-// tables waits for one.
+// whole blocks in order, a failing table, a cancel while the worker waits
+// for a locked database, and a taker waiting for blocks; and a run stopped
+// while the read of its tables waits for one.
 #include "generator/BackgroundRun.h"
 
 #include "common/Error.h"
@@ -98,6 +98,20 @@ Outcome TakeAll(BackgroundRun& run, std::size_t maxBytes) {
   }
 }
 
+// "t001" ... of 61 columns each: a thousand of them make a script of
+// several times the blocks a worker may keep waiting.
+std::string WideTables(int count) {
+  std::string sql = "BEGIN;";
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "t%03d", i);
+    sql += std::string("CREATE TABLE ") + name + " (id INTEGER PRIMARY KEY";
+    for (int c = 1; c <= 60; ++c) sql += ", note_" + std::to_string(c) + " VARCHAR(40)";
+    sql += ");";
+  }
+  return sql + "COMMIT;";
+}
+
 // The text the command writes for entries.
 std::string Script(Connection& connection, const std::vector<std::string>& entries) {
   std::string text;
@@ -185,8 +199,9 @@ TEST(BackgroundRun, CancelStopsAfterTheTableInHand) {
 // changing its schema, so that the next read of any table waits for the
 // lock, for ten minutes at most.
 struct LockedTables {
-  explicit LockedTables(int count) {
-    ExecuteSqlite(dir / "db.sqlite", Tables(count));
+  explicit LockedTables(int count) : LockedTables(Tables(count)) {}
+  explicit LockedTables(const std::string& schema) {
+    ExecuteSqlite(dir / "db.sqlite", schema);
     connection = OpenSqlite(Alias(dir / "db.sqlite"), 600000);
     locker.emplace(dir / "db.sqlite");
     locker->Execute("CREATE TABLE other (a int)");
@@ -245,15 +260,7 @@ TEST(GenerationRun, AStopEndsTheRunWhileItsReadWaitsForALock) {
 // there, in order.
 TEST(BackgroundRun, AWorkerAheadOfItsTakerWaits) {
   TempDir dir;
-  std::string sql = "BEGIN;";
-  for (int i = 1; i <= 1000; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "t%03d", i);
-    sql += std::string("CREATE TABLE ") + name + " (id INTEGER PRIMARY KEY";
-    for (int c = 1; c <= 60; ++c) sql += ", note_" + std::to_string(c) + " VARCHAR(40)";
-    sql += ");";
-  }
-  ExecuteSqlite(dir / "db.sqlite", sql + "COMMIT;");
+  ExecuteSqlite(dir / "db.sqlite", WideTables(1000));
   const auto connection = OpenSqlite(Alias(dir / "db.sqlite"));
   const std::string whole = Script(*OpenSqlite(Alias(dir / "db.sqlite")), Entries(1000));
   ASSERT_GT(whole.size(), BackgroundRun::kMaxWaitingBytes + 1024 * 1024);
@@ -270,6 +277,36 @@ TEST(BackgroundRun, AWorkerAheadOfItsTakerWaits) {
     if (!portion.finished && !run.HasMore()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(text, whole);
+}
+
+// A taker waiting for blocks is woken by the first one to come and by the
+// end of the run, and waits no longer than it asked while none comes. The
+// worker, once its blocks waiting reach their limit, waits for the taker:
+// only a block's coming can wake the taker then.
+TEST(BackgroundRun, WaitingForMoreEndsWithABlockTheRunsEndOrTheTimeout) {
+  using namespace std::chrono_literals;
+  LockedTables db(WideTables(1000));
+  BackgroundRun run(*db.connection, Entries(1000), {}, "Clerks");
+  // The worker waits for the lock: nothing comes.
+  EXPECT_FALSE(run.WaitForMore(100ms));
+  EXPECT_FALSE(run.HasMore());
+  db.locker->Execute("COMMIT");
+  // Woken by the first block, long before the time asked for is up.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(run.WaitForMore(600s));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300s);
+  std::string text;
+  std::size_t portions = 0;
+  for (BackgroundRun::Portion portion; !portion.finished; ++portions) {
+    // Each wait ends with a block or with the run's end.
+    ASSERT_TRUE(run.WaitForMore(600s));
+    portion = run.Take(1 << 20);
+    text += portion.text;
+  }
+  EXPECT_GT(portions, 1u);
+  EXPECT_EQ(text, Script(*OpenSqlite(Alias(db.dir / "db.sqlite")), Entries(1000)));
+  // Once the run has ended there is nothing to wait for.
+  EXPECT_TRUE(run.WaitForMore(600s));
 }
 
 TEST(BackgroundRun, EndingTheObjectMidwayCancelsAndWaits) {
