@@ -116,8 +116,8 @@ int WidestText(const QStringList& texts, const QFontMetrics& metrics) {
 
 TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* parent)
     : QMainWindow(parent), project_(project), config_(config) {
+  // Its icon is the application's.
   setObjectName(QStringLiteral("MainForm"));
-  setWindowIcon(ApplicationIcon());
 
   ToolBar = new QToolBar(this);
   ToolBar->setObjectName(QStringLiteral("ToolBar"));

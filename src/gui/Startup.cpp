@@ -29,7 +29,6 @@ int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, 
   ReturnLargeBlocksWhenFreed();
   PutLargeBlocksOnHugePages();
   SetApplicationTitle(DefaultApplicationTitle(ExecutablePath()));
-  QApplication::setWindowIcon(ApplicationIcon());
   // The credentials of the open connection, kept until the process ends.
   std::string logonAlias, logonUser, logonPassword;
   try {
@@ -40,8 +39,10 @@ int RunQuillet(const std::vector<std::string>& arguments, const Engine& engine, 
       RunLogonForm(database, config, setTitle, alias, user, password);
     };
     // The windows are built while the switches' connection opens: both
-    // take a while, and neither needs the other.
+    // take a while, and neither needs the other. The icon, which every
+    // window shows, is drawn first among them.
     SwitchLogon begun = BeginLogon(engine, arguments);
+    QApplication::setWindowIcon(ApplicationIcon());
     TMainForm mainForm(projectData, config);
     TOptionsForm optionsForm(config, &mainForm);
     mainForm.SetOptionsForm(&optionsForm);
