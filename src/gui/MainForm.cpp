@@ -61,7 +61,8 @@ constexpr int kDesignedListWidth = 297;
 // repaint for every few blocks.
 constexpr int kRunPollMs = 10;
 // How often a tick looks whether a room's memory is ready, while the pane
-// can take no more before it: the run waits meanwhile.
+// can take no more before it (the run waits meanwhile) or has taken all
+// there is.
 constexpr int kRoomPollMs = 1;
 constexpr std::size_t kPortionBytes = 256 * 1024;
 constexpr int kTickMs = 20;
@@ -492,7 +493,8 @@ void TMainForm::TakePortions() {
   bool took = false;
   std::size_t loaded = 0;
   for (;;) {
-    if (roomBlocks_ && Memo->Length() + kPortionBytes > runRoom_) break;
+    // A room ready meanwhile is made before more text comes.
+    if (roomBlocks_ && (roomBlocks_->Ready() || Memo->Length() + kPortionBytes > runRoom_)) break;
     portion = run_->Take(kPortionBytes);
     took = true;
     LoadPortion(portion);
@@ -502,9 +504,12 @@ void TMainForm::TakePortions() {
     if (portion.finished || portion.blocks.empty() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
         (!roomBlocks_ && RoomWanted() != 0))
       break;
-    if (!run_->HasMore() && !run_->WaitForMore(std::chrono::milliseconds(kTickMs - clock.elapsed()))) break;
+    // Not while a room is being made ready: the next tick makes it as
+    // soon as it is.
+    if (!run_->HasMore() && (roomBlocks_ || !run_->WaitForMore(std::chrono::milliseconds(kTickMs - clock.elapsed()))))
+      break;
   }
-  if (!took) {  // the room in hand is full and the next one not yet ready
+  if (!took) {  // the room in hand is full and the next one not yet ready, or just ready
     runTimer_->start(kRoomPollMs);
     return;
   }
@@ -516,7 +521,7 @@ void TMainForm::TakePortions() {
   if (run_->Cancelled()) text += QStringLiteral(" \u2014 stopping");
   RunText->setText(text);
   if (portion.finished) EndRun(portion.error);
-  else runTimer_->start(run_->HasMore() ? 0 : kRunPollMs);
+  else runTimer_->start(run_->HasMore() ? 0 : roomBlocks_ ? kRoomPollMs : kRunPollMs);
 }
 
 std::size_t TMainForm::RoomWanted() const {
