@@ -117,8 +117,8 @@ int WidestText(const QStringList& texts, const QFontMetrics& metrics) {
 
 TMainForm::TMainForm(TProjectData& project, const IniFile& config, QWidget* parent)
     : QMainWindow(parent), project_(project), config_(config) {
-  // Its icon is the application's.
   setObjectName(QStringLiteral("MainForm"));
+  // The window's icon is the application's, drawn once for every window.
 
   ToolBar = new QToolBar(this);
   ToolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -474,14 +474,13 @@ void TMainForm::TakePortions() {
       return;
     }
   }
-  // Portions go into the pane until the tick's time or bytes are used up,
-  // the tick waiting for the worker whenever it has taken all there is
-  // while the worker is writing:
+  // Portions go into the pane until the tick's time or bytes are used up:
   // the window then repaints and answers, and shows the script growing,
-  // without paying for a repaint after each portion (a tick that ended as
-  // soon as it caught up with the worker would repaint every few blocks,
-  // the repaints taking the time the pane needs to keep up, and the worker
-  // held once its blocks waiting reach their limit). While a room is being
+  // without paying for a repaint after each portion. While the worker is
+  // writing, the tick waits for its next blocks rather than end whenever
+  // it has caught up: that would repaint every few blocks, the repaints
+  // taking the time the pane needs to keep up, and the worker would be
+  // held once its blocks waiting reach their limit. While a room is being
   // made ready, they go on only while the room in hand has a portion's
   // bytes left (a table's block larger than that may pass it): text
   // appended beyond the room makes Scintilla grow it step by step, each
@@ -506,8 +505,8 @@ void TMainForm::TakePortions() {
       break;
     // Not while a room is being made ready: the next tick makes it as
     // soon as it is.
-    if (!run_->HasMore() && (roomBlocks_ || !run_->WaitForMore(std::chrono::milliseconds(kTickMs - clock.elapsed()))))
-      break;
+    if (run_->HasMore()) continue;
+    if (roomBlocks_ || !run_->WaitForMore(std::chrono::milliseconds(kTickMs - clock.elapsed()))) break;
   }
   if (!took) {  // the room in hand is full and the next one not yet ready, or just ready
     runTimer_->start(kRoomPollMs);
