@@ -503,9 +503,9 @@ void TMainForm::TakePortions() {
     if (portion.finished || portion.blocks.empty() || clock.elapsed() >= kTickMs || loaded >= kTickBytes ||
         (!roomBlocks_ && RoomWanted() != 0))
       break;
-    // Not while a room is being made ready: the next tick makes it as
-    // soon as it is.
     if (run_->HasMore()) continue;
+    // Caught up: wait for the worker's next blocks, but not while a room is
+    // being made ready (the next tick makes it as soon as it is).
     if (roomBlocks_ || !run_->WaitForMore(std::chrono::milliseconds(kTickMs - clock.elapsed()))) break;
   }
   if (!took) {  // the room in hand is full and the next one not yet ready, or just ready
